@@ -14,17 +14,25 @@ namespace {
 
 using namespace tables;
 
-// What identifies a row in Sauce, and the code Horadia knows it by, if any.
+// What identifies a row in Sauce, the code Horadia knows it by, if any, and what a person
+// knows it by (a name), if any.
 template <typename Table> struct Identity {
     std::vector<Field<Table>> key;
     std::optional<Field<Table>> code;
+    std::optional<Field<Table>> label;
 };
 
-// One row as compared: its key and its code.
+// One row as compared: its key, its code and its label.
 struct KeyedRow {
     std::string key;
     std::string code;
+    std::string label;
 };
+
+// The row as the notes name it: its key, and its name where it has one.
+std::string shown(const KeyedRow& row) {
+    return row.label.empty() ? row.key : row.key + " (" + row.label + ")";
+}
 
 void appendKeyPart(std::string& key, std::string_view part, bool first) {
     if (!first) {
@@ -44,6 +52,9 @@ std::vector<KeyedRow> newRows(const NewTable<Table>& table, const Identity<Table
         }
         if (identity.code) {
             keyed.code = table.text(row, *identity.code);
+        }
+        if (identity.label) {
+            keyed.label = table.text(row, *identity.label);
         }
         rows.push_back(std::move(keyed));
     }
@@ -67,6 +78,11 @@ std::optional<std::vector<KeyedRow>> oldRows(const std::filesystem::path& folder
         }
         const std::optional<std::size_t> codeColumn =
             identity.code ? std::optional(columnOf(reader, *identity.code)) : std::nullopt;
+        // An old table without the name still compares; its rows are named by key alone.
+        const std::optional<std::size_t> labelColumn =
+            identity.label && reader.hasColumn(nameOf(*identity.label))
+                ? std::optional(columnOf(reader, *identity.label))
+                : std::nullopt;
         std::vector<KeyedRow> rows;
         while (const auto record = reader.next()) {
             KeyedRow keyed;
@@ -75,6 +91,9 @@ std::optional<std::vector<KeyedRow>> oldRows(const std::filesystem::path& folder
             }
             if (codeColumn) {
                 keyed.code = record->text(*codeColumn);
+            }
+            if (labelColumn) {
+                keyed.label = record->text(*labelColumn);
             }
             rows.push_back(std::move(keyed));
         }
@@ -86,32 +105,33 @@ std::optional<std::vector<KeyedRow>> oldRows(const std::filesystem::path& folder
     }
 }
 
-std::vector<std::string_view> sortedKeys(const std::vector<KeyedRow>& rows) {
-    std::vector<std::string_view> keys;
-    keys.reserve(rows.size());
+std::vector<const KeyedRow*> sortedByKey(const std::vector<KeyedRow>& rows) {
+    std::vector<const KeyedRow*> sorted;
+    sorted.reserve(rows.size());
     for (const KeyedRow& row : rows) {
-        keys.push_back(row.key);
+        sorted.push_back(&row);
     }
-    std::sort(keys.begin(), keys.end());
-    return keys;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const KeyedRow* a, const KeyedRow* b) { return a->key < b->key; });
+    return sorted;
 }
 
-// The keys one side has more often than the other, each once per extra row: the two sorted
-// lists walked side by side.
+// The rows whose key one side has more often than the other, one per extra row: the two
+// sorted lists walked side by side.
 struct KeyDifference {
-    std::vector<std::string_view> added;
-    std::vector<std::string_view> removed;
+    std::vector<const KeyedRow*> added;
+    std::vector<const KeyedRow*> removed;
 };
 
-KeyDifference differenceOf(const std::vector<std::string_view>& before,
-                           const std::vector<std::string_view>& after) {
+KeyDifference differenceOf(const std::vector<const KeyedRow*>& before,
+                           const std::vector<const KeyedRow*>& after) {
     KeyDifference difference;
     auto old = before.begin();
     auto now = after.begin();
     while (old != before.end() || now != after.end()) {
-        if (now == after.end() || (old != before.end() && *old < *now)) {
+        if (now == after.end() || (old != before.end() && (*old)->key < (*now)->key)) {
             difference.removed.push_back(*old++);
-        } else if (old == before.end() || *now < *old) {
+        } else if (old == before.end() || (*now)->key < (*old)->key) {
             difference.added.push_back(*now++);
         } else {
             ++old;
@@ -121,36 +141,37 @@ KeyDifference differenceOf(const std::vector<std::string_view>& before,
     return difference;
 }
 
-// The key of the first row that carries each code.
-std::unordered_map<std::string_view, std::string_view>
-keysByCode(const std::vector<KeyedRow>& rows) {
-    std::unordered_map<std::string_view, std::string_view> keys;
-    keys.reserve(rows.size());
+// The first row that carries each code.
+std::unordered_map<std::string_view, const KeyedRow*>
+rowsByCode(const std::vector<KeyedRow>& rows) {
+    std::unordered_map<std::string_view, const KeyedRow*> byCode;
+    byCode.reserve(rows.size());
     for (const KeyedRow& row : rows) {
-        keys.try_emplace(row.code, row.key);
+        byCode.try_emplace(row.code, &row);
     }
-    return keys;
+    return byCode;
 }
 
 // A code that names another row than it did: Horadia's data under that code now belongs to
 // something else. Noted in the order of the codes.
 void noteMovedCodes(const std::string& table, const std::vector<KeyedRow>& before,
                     const std::vector<KeyedRow>& after, RunNotes& notes) {
-    const auto oldKeys = keysByCode(before);
-    std::vector<std::pair<std::string_view, std::string_view>> moved;
-    for (const auto& [code, key] : keysByCode(after)) {
-        const auto old = oldKeys.find(code);
-        if (old != oldKeys.end() && old->second != key) {
-            moved.emplace_back(code, key);
+    const auto oldRows = rowsByCode(before);
+    std::vector<std::pair<const KeyedRow*, const KeyedRow*>> moved; // before, after
+    for (const auto& [code, row] : rowsByCode(after)) {
+        const auto old = oldRows.find(code);
+        if (old != oldRows.end() && old->second->key != row->key) {
+            moved.emplace_back(old->second, row);
         }
     }
-    std::sort(moved.begin(), moved.end());
-    for (const auto& [code, key] : moved) {
+    std::sort(moved.begin(), moved.end(),
+              [](const auto& a, const auto& b) { return a.second->code < b.second->code; });
+    for (const auto& [old, now] : moved) {
         notes.add({.kind = NoteKind::CodeMoved,
                    .table = table,
-                   .code = std::string(code),
-                   .before = std::string(oldKeys.at(code)),
-                   .after = std::string(key)});
+                   .code = now->code,
+                   .before = shown(*old),
+                   .after = shown(*now)});
     }
 }
 
@@ -164,14 +185,14 @@ void compare(const std::filesystem::path& folder, const NewTable<Table>& table,
     const std::vector<KeyedRow> after = newRows(table, identity);
     const std::string name(Table::layout.name);
     TableChange change{name};
-    const KeyDifference difference = differenceOf(sortedKeys(*before), sortedKeys(after));
-    for (const std::string_view key : difference.added) {
+    const KeyDifference difference = differenceOf(sortedByKey(*before), sortedByKey(after));
+    for (const KeyedRow* row : difference.added) {
         ++change.added;
-        notes.add({.kind = NoteKind::RowAdded, .table = name, .value = std::string(key)});
+        notes.add({.kind = NoteKind::RowAdded, .table = name, .value = shown(*row)});
     }
-    for (const std::string_view key : difference.removed) {
+    for (const KeyedRow* row : difference.removed) {
         ++change.removed;
-        notes.add({.kind = NoteKind::RowRemoved, .table = name, .value = std::string(key)});
+        notes.add({.kind = NoteKind::RowRemoved, .table = name, .value = shown(*row)});
     }
     if (identity.code) {
         noteMovedCodes(name, *before, after, notes);
@@ -185,21 +206,26 @@ std::vector<TableChange> compareWithOldTables(const std::filesystem::path& excha
                                               const ConversionTables& tables, RunNotes& notes) {
     std::vector<TableChange> changes;
     const auto& folder = exchangeFolder;
-    compare(folder, tables.asignomt, Identity<ASIGNOMT>{{ASIGNOMT::CODLARGO}, ASIGNOMT::COD},
-            changes, notes);
+    compare(folder, tables.asignomt,
+            Identity<ASIGNOMT>{{ASIGNOMT::CODLARGO}, ASIGNOMT::COD, ASIGNOMT::NOMBRE}, changes,
+            notes);
     compare(folder, tables.asignomt2,
-            Identity<ASIGNOMT2>{{ASIGNOMT2::MATERIA, ASIGNOMT2::CLAVECURSO}, {}}, changes, notes);
-    compare(folder, tables.proft, Identity<PROFT>{{PROFT::X_EMPLEADO}, PROFT::ABREV}, changes,
-            notes);
-    compare(folder, tables.aulat, Identity<AULAT>{{AULAT::DEPCENTRO}, AULAT::ABREV}, changes,
-            notes);
-    compare(folder, tables.cursost, Identity<CURSOST>{{CURSOST::CLAVE}, {}}, changes, notes);
-    compare(folder, tables.grupost, Identity<GRUPOST>{{GRUPOST::CLAVE}, GRUPOST::ABREV}, changes,
-            notes);
-    compare(folder, tables.asigt, Identity<ASIGT>{{ASIGT::CLAVE, ASIGT::CGRUP}, {}}, changes,
-            notes);
+            Identity<ASIGNOMT2>{{ASIGNOMT2::MATERIA, ASIGNOMT2::CLAVECURSO}, {}, ASIGNOMT2::NOMBRE},
+            changes, notes);
+    compare(folder, tables.proft, Identity<PROFT>{{PROFT::X_EMPLEADO}, PROFT::ABREV, PROFT::NOMBRE},
+            changes, notes);
+    compare(folder, tables.aulat, Identity<AULAT>{{AULAT::DEPCENTRO}, AULAT::ABREV, AULAT::NOMBRE},
+            changes, notes);
+    compare(folder, tables.cursost, Identity<CURSOST>{{CURSOST::CLAVE}, {}, CURSOST::DESCRICUR},
+            changes, notes);
+    compare(folder, tables.grupost,
+            Identity<GRUPOST>{{GRUPOST::CLAVE}, GRUPOST::ABREV, GRUPOST::DESCRIP}, changes, notes);
+    compare(folder, tables.asigt, Identity<ASIGT>{{ASIGT::CLAVE, ASIGT::CGRUP}, {}, ASIGT::CASIG},
+            changes, notes);
     compare(folder, tables.diashorast,
-            Identity<DIASHORAST>{{DIASHORAST::MARCOXML, DIASHORAST::CODDIHO, DIASHORAST::DIA}, {}},
+            Identity<DIASHORAST>{{DIASHORAST::MARCOXML, DIASHORAST::CODDIHO, DIASHORAST::DIA},
+                                 {},
+                                 DIASHORAST::TEXTOHOR},
             changes, notes);
     return changes;
 }
