@@ -27,13 +27,13 @@ bool isUsageProblem(velmora::ErrorKind kind) {
 
 } // namespace
 
-int runCommandLine(int argc, char** argv, const CommandHooks& hooks) {
+int runCommandLine(int argc, char** argv) {
     const ConsoleOutput console;
     CLI::App app{messages::commandLine::kProgramDescription, "velmora-cli"};
     // A path such as /HTEMP/escuela.xml is a path on Windows too, never an option.
     app.allow_windows_style_options(false);
     app.require_subcommand(1);
-    addConvertCommand(app, hooks);
+    addConvertCommand(app);
     addResultsCommand(app);
     addDumpCommand(app);
     speakSpanish(app, std::string("velmora-cli (") + velmora::programName + ") " +

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "messages/WindowTexts.h"
-#include "services/files/FileReplacement.h"
 
 #include <CLI/CLI.hpp>
 
@@ -18,21 +17,14 @@ public:
     NoSuchDocument() : std::runtime_error(messages::kNoDocument) {}
 };
 
-// What a build of the command line made for the tests adds to the conversion: told of each
-// step of the replacement of the tables, a test ends the process there as a crash would. The
-// shipped program passes none.
-struct CommandHooks {
-    ReplacementStep afterReplacementStep;
-};
-
 // The whole program: parses the arguments, runs the command, says what went wrong on stderr;
 // the exit status (0 done, 1 failed, 2 usage error).
-int runCommandLine(int argc, char** argv, const CommandHooks& hooks);
+int runCommandLine(int argc, char** argv);
 
 // Each command registers itself as a subcommand; its callback does the work and throws
 // velmora::Error (exit 1, or 2 when the command line's choice of frames does not do).
 void addDumpCommand(CLI::App& app);
-void addConvertCommand(CLI::App& app, const CommandHooks& hooks);
+void addConvertCommand(CLI::App& app);
 void addResultsCommand(CLI::App& app);
 
 // The --exchange option shared by the commands (UTF-8, as every argument): the folder, or the

@@ -46,7 +46,7 @@ void writeReportAlong(ConversionRun& run, FileDraft& report,
     });
 }
 
-void runConversion(const ConvertOptions& options, const CommandHooks& hooks) {
+void runConversion(const ConvertOptions& options) {
     const std::filesystem::path document = pathFromUtf8(options.document);
     if (!documentExists(document)) {
         throw NoSuchDocument();
@@ -58,7 +58,6 @@ void runConversion(const ConvertOptions& options, const CommandHooks& hooks) {
     TypedFrameChooser frames(options.frames);
     const std::filesystem::path folder = exchangeFolderOrDefault(options.exchange);
     ConversionRun run(document, folder, frames);
-    run.onReplacementStep(hooks.afterReplacementStep);
     if (report) {
         writeReportAlong(run, *report, document);
     }
@@ -81,7 +80,7 @@ void runConversion(const ConvertOptions& options, const CommandHooks& hooks) {
 
 } // namespace
 
-void addConvertCommand(CLI::App& app, const CommandHooks& hooks) {
+void addConvertCommand(CLI::App& app) {
     namespace words = messages::commandLine;
     auto options = std::make_shared<ConvertOptions>();
     CLI::App* command = app.add_subcommand("convert", words::kConvertCommand);
@@ -95,7 +94,7 @@ void addConvertCommand(CLI::App& app, const CommandHooks& hooks) {
         ->option_text(words::kFramesValue);
     command->add_option("--report", options->report, words::kConvertReportOption)
         ->option_text(words::kFileValue);
-    command->callback([options, hooks] { runConversion(*options, hooks); });
+    command->callback([options] { runConversion(*options); });
 }
 
 } // namespace velmora::cli

@@ -1,7 +1,7 @@
 #include "cli/Commands.h"
+#include "formats/ExchangeFolderTidy.h"
 #include "formats/ExchangeTables.h"
 #include "messages/CommandLineTexts.h"
-#include "services/files/FileReplacement.h"
 
 #include <iostream>
 #include <memory>

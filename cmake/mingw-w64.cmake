@@ -28,6 +28,7 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # Wine in a prefix of the build's own, made on first use without a display: no debug chatter,
 # and no offer to install Mono or Gecko (those dialogs would wait for a click forever).
 set(VELMORA_WINEPREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+set(VELMORA_WINE_ENVIRONMENT
+    WINEDEBUG=-all WINEPREFIX=${VELMORA_WINEPREFIX} "WINEDLLOVERRIDES=mscoree,mshtml=")
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    env WINEDEBUG=-all WINEPREFIX=${VELMORA_WINEPREFIX} "WINEDLLOVERRIDES=mscoree,mshtml="
-    ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)
+    env ${VELMORA_WINE_ENVIRONMENT} ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)

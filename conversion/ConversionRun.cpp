@@ -3,9 +3,11 @@
 #include "conversion/Builders.h"
 #include "conversion/ConversionContext.h"
 #include "conversion/TableReplacement.h"
+#include "formats/ExchangeFolderTidy.h"
 #include "formats/ExchangeTables.h"
 #include "services/Error.h"
 #include "services/files/ExchangeFolder.h"
+#include "services/files/FileSystem.h"
 #include "services/files/NativeFiles.h"
 #include "services/files/WorkFolder.h"
 
@@ -14,6 +16,13 @@
 namespace velmora {
 
 namespace {
+
+// Files another program kept from being removed: the school hears where they wait.
+void noteLeftovers(const ReplacementLeftovers& left, RunNotes& notes) {
+    for (const std::filesystem::path& file : left.files) {
+        notes.add({.kind = NoteKind::FileLeft, .value = pathToUtf8(file)});
+    }
+}
 
 std::vector<std::string> convertedTableNames() {
     std::vector<std::string> names;
@@ -34,11 +43,14 @@ ConversionSummary ConversionRun::run() {
     // are built beside them.
     const ServiceSections sections = ServiceSections::load(document_);
     requireExchangeFolder(folder_);
-    tidyExchangeFolder(folder_);
+    const ReplacementLeftovers leftBefore = tidyExchangeFolder(folder_);
+    if (leftBefore.blocking) {
+        throw Error(ErrorKind::ReplacementNotTidied, {.file = *leftBefore.blocking});
+    }
     const WorkFolder work(folder_);
-    // The tables are checked again when they are replaced; checking now spares the user the
-    // frame question of a run that cannot end well.
-    requireTablesNotInUse(folder_, convertedTableNames());
+    // The tables are held again when they are compared and replaced; looking now spares the
+    // user the frame question of a run that cannot end well.
+    OldTables(folder_, convertedTableNames());
 
     ConversionContext context(sections, document_, frames_);
     context.tables.keepRowsOnDiskIn(work.path());
@@ -53,7 +65,10 @@ ConversionSummary ConversionRun::run() {
     CargarJornadas(context);
 
     ConversionSummary summary{context.tables.rowCounts(), {}, {}};
-    summary.changes = compareWithOldTables(folder_, context.tables, context.notes);
+    // From the comparison to the replacement the old tables are held: the changes said are
+    // those made.
+    OldTables old(folder_, convertedTableNames());
+    summary.changes = compareWithOldTables(old, context.tables, context.notes);
     context.tables.writeTo(work.path());
     if (const std::error_code notSynced = native::syncFolder(work.path())) {
         throw Error(ErrorKind::WorkFolderFailed, {.file = folder_, .system = notSynced});
@@ -62,7 +77,9 @@ ConversionSummary ConversionRun::run() {
     if (along_.prepare) {
         along_.prepare(summary);
     }
-    replaceTables(folder_, work.path(), convertedTableNames(), {afterStep_, along_.putInPlace});
+    // What the tidying after the replacement could not remove is found once the report stands:
+    // the run's own summary says it.
+    noteLeftovers(old.replaceWith(work.path(), {.beforeFinal = along_.putInPlace}), summary.notes);
     return summary;
 }
 

@@ -29,9 +29,6 @@ public:
                   FrameChooser& frames);
     ConversionSummary run();
 
-    // Told of every step of the replacement of the tables; a test stops the run there.
-    void onReplacementStep(ReplacementStep afterStep) { afterStep_ = std::move(afterStep); }
-
     // Files written together with the tables (the run's report): prepared once the run knows
     // what it did, before any table is replaced, so that a failure there changes nothing; put
     // in place once the new tables are, before their replacement is final, so that a failure
@@ -46,7 +43,6 @@ private:
     std::filesystem::path document_;
     std::filesystem::path folder_;
     FrameChooser& frames_;
-    ReplacementStep afterStep_;
     AlongWithTables along_;
 };
 

@@ -61,48 +61,61 @@ std::vector<KeyedRow> newRows(const NewTable<Table>& table, const Identity<Table
     return rows;
 }
 
-// The rows of the table the folder holds now; nothing when there is none, or it cannot be read
-// as the table it should be.
+// The key, code and label of every row of an old table.
 template <typename Table>
-std::optional<std::vector<KeyedRow>> oldRows(const std::filesystem::path& folder,
-                                             const Identity<Table>& identity) {
+std::vector<KeyedRow> keyedRows(DbfReader& reader, const Identity<Table>& identity) {
+    std::vector<std::size_t> keyColumns;
+    for (const Field<Table>& field : identity.key) {
+        keyColumns.push_back(columnOf(reader, field));
+    }
+    const std::optional<std::size_t> codeColumn =
+        identity.code ? std::optional(columnOf(reader, *identity.code)) : std::nullopt;
+    // An old table without the name still compares; its rows are named by key alone.
+    const std::optional<std::size_t> labelColumn =
+        identity.label && reader.hasColumn(nameOf(*identity.label))
+            ? std::optional(columnOf(reader, *identity.label))
+            : std::nullopt;
+    std::vector<KeyedRow> rows;
+    while (const auto record = reader.next()) {
+        KeyedRow keyed;
+        for (std::size_t part = 0; part < keyColumns.size(); ++part) {
+            appendKeyPart(keyed.key, record->text(keyColumns[part]), part == 0);
+        }
+        if (codeColumn) {
+            keyed.code = record->text(*codeColumn);
+        }
+        if (labelColumn) {
+            keyed.label = record->text(*labelColumn);
+        }
+        rows.push_back(std::move(keyed));
+    }
+    return rows;
+}
+
+// An old table that cannot be read as the table it should be has nothing to compare; the disk
+// failing to give its bytes is another matter, which the run must not pass over.
+bool failsTheRun(const Error& error) {
+    return error.kind() == ErrorKind::FileUnreadable || error.kind() == ErrorKind::TableInUse;
+}
+
+// The rows of the table the folder holds now; nothing when there is none, or it cannot be read
+// as the table it should be (noted so).
+template <typename Table>
+std::optional<std::vector<KeyedRow>> oldRows(OldTables& old, const Identity<Table>& identity,
+                                             RunNotes& notes) {
     const std::string name(Table::layout.name);
-    if (!findTableFile(folder, name)) {
-        return std::nullopt;
-    }
+    std::optional<std::vector<KeyedRow>> rows;
     try {
-        DbfReader reader = openTable(folder, name, LockedFile::Lock::Shared);
-        std::vector<std::size_t> keyColumns;
-        for (const Field<Table>& field : identity.key) {
-            keyColumns.push_back(columnOf(reader, field));
+        old.read(name, [&](DbfReader& reader) { rows = keyedRows(reader, identity); });
+    } catch (const Error& error) {
+        if (failsTheRun(error)) {
+            throw;
         }
-        const std::optional<std::size_t> codeColumn =
-            identity.code ? std::optional(columnOf(reader, *identity.code)) : std::nullopt;
-        // An old table without the name still compares; its rows are named by key alone.
-        const std::optional<std::size_t> labelColumn =
-            identity.label && reader.hasColumn(nameOf(*identity.label))
-                ? std::optional(columnOf(reader, *identity.label))
-                : std::nullopt;
-        std::vector<KeyedRow> rows;
-        while (const auto record = reader.next()) {
-            KeyedRow keyed;
-            for (std::size_t part = 0; part < keyColumns.size(); ++part) {
-                appendKeyPart(keyed.key, record->text(keyColumns[part]), part == 0);
-            }
-            if (codeColumn) {
-                keyed.code = record->text(*codeColumn);
-            }
-            if (labelColumn) {
-                keyed.label = record->text(*labelColumn);
-            }
-            rows.push_back(std::move(keyed));
-        }
-        return rows;
-    } catch (const Error&) {
-        // A table in use is reported by the replacement itself; a foreign or damaged one has
-        // nothing to compare.
+        notes.add(
+            {.kind = NoteKind::TableNotCompared, .table = name, .reason = kindName(error.kind())});
         return std::nullopt;
     }
+    return rows;
 }
 
 std::vector<const KeyedRow*> sortedByKey(const std::vector<KeyedRow>& rows) {
@@ -176,9 +189,9 @@ void noteMovedCodes(const std::string& table, const std::vector<KeyedRow>& befor
 }
 
 template <typename Table>
-void compare(const std::filesystem::path& folder, const NewTable<Table>& table,
-             const Identity<Table>& identity, std::vector<TableChange>& changes, RunNotes& notes) {
-    const auto before = oldRows(folder, identity);
+void compare(OldTables& folder, const NewTable<Table>& table, const Identity<Table>& identity,
+             std::vector<TableChange>& changes, RunNotes& notes) {
+    const auto before = oldRows(folder, identity, notes);
     if (!before) {
         return;
     }
@@ -202,10 +215,10 @@ void compare(const std::filesystem::path& folder, const NewTable<Table>& table,
 
 } // namespace
 
-std::vector<TableChange> compareWithOldTables(const std::filesystem::path& exchangeFolder,
-                                              const ConversionTables& tables, RunNotes& notes) {
+std::vector<TableChange> compareWithOldTables(OldTables& old, const ConversionTables& tables,
+                                              RunNotes& notes) {
     std::vector<TableChange> changes;
-    const auto& folder = exchangeFolder;
+    OldTables& folder = old;
     compare(folder, tables.asignomt,
             Identity<ASIGNOMT>{{ASIGNOMT::CODLARGO}, ASIGNOMT::COD, ASIGNOMT::NOMBRE}, changes,
             notes);

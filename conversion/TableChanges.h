@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion/ConversionTables.h"
+#include "conversion/TableReplacement.h"
 #include "formats/RunNotes.h"
 
 #include <filesystem>
@@ -16,12 +17,14 @@ struct TableChange {
     std::size_t removed = 0;
 };
 
-// Compares the tables of the exchange folder with the new ones about to replace them, row by
+// Compares the old tables, as they are held until they are replaced, with the new ones, row by
 // row by each row's Sauce key (a teacher's employee key, a group's key...), and notes the rows
 // added and removed and every code that now names another teacher, room, group or subject:
 // Horadia's own timetable knows them by their codes, and would silently move their lessons. A
-// table that is missing, or does not carry the fields compared, is not compared.
-std::vector<TableChange> compareWithOldTables(const std::filesystem::path& exchangeFolder,
-                                              const ConversionTables& tables, RunNotes& notes);
+// missing old table has nothing to compare; one that cannot be read as the table it should be
+// (damaged, of another layout or code page) is noted as not compared, and why; one the disk
+// fails to read fails the run, which has changed nothing yet.
+std::vector<TableChange> compareWithOldTables(OldTables& old, const ConversionTables& tables,
+                                              RunNotes& notes);
 
 } // namespace velmora

@@ -1,9 +1,11 @@
 #include "conversion/TableReplacement.h"
 
+#include "formats/ExchangeFolderTidy.h"
 #include "services/Error.h"
 #include "services/files/ExchangeFolder.h"
 #include "services/files/FileSystem.h"
-#include "services/files/LockedFile.h"
+#include "services/files/NativeFiles.h"
+#include "services/text/Text.h"
 
 namespace velmora {
 
@@ -13,73 +15,77 @@ namespace {
 // table to name its code page. Readers believe a .cpg over the table's header, so one left
 // beside an old table would misread the new one, which is Windows-1252 as its header says: it
 // goes with the table it described.
-std::vector<std::string> oldFilesOf(const FolderListing& folder, const std::string& table) {
-    std::vector<std::string> names;
+std::vector<std::filesystem::path> oldFilesOf(const FolderListing& folder,
+                                              const std::string& table) {
+    std::vector<std::filesystem::path> files;
     for (const char* extension : {".DBF", ".MDX", ".CPG"}) {
         for (const auto& file : folder.find(table + extension)) {
-            names.push_back(pathToUtf8(file.filename()));
+            files.push_back(file);
         }
     }
-    return names;
+    return files;
 }
 
 // A table file found a moment ago and gone now is being replaced by another program, or by
 // another run of Velmora: it is as good as held.
-std::optional<LockedFile> lockIfStillThere(const std::filesystem::path& file) {
+LockedFile hold(const std::filesystem::path& file, const std::string& table) {
+    // Someone may have marked it so to keep it: it is not Velmora's to replace, nor, on
+    // Windows, to remove.
+    if (native::isReadOnly(file)) {
+        throw Error(ErrorKind::TableReadOnly, {.file = file, .table = table});
+    }
     try {
-        return LockedFile::tryOpen(file, LockedFile::Lock::Exclusive);
+        if (std::optional<LockedFile> lock =
+                LockedFile::tryOpen(file, LockedFile::Lock::Exclusive)) {
+            return std::move(*lock);
+        }
     } catch (const Error& error) {
-        if (error.kind() == ErrorKind::FileNotFound) {
-            return std::nullopt;
-        }
-        throw;
-    }
-}
-
-// Holding every old table file exclusively proves that no other program has one open, and
-// keeps it so while the files are swapped.
-std::vector<LockedFile> lockOldTables(const FolderListing& folder,
-                                      const std::vector<std::string>& tables) {
-    std::vector<LockedFile> locks;
-    for (const auto& table : tables) {
-        for (const auto& file : folder.find(table + ".DBF")) {
-            auto lock = lockIfStillThere(file);
-            if (!lock) {
-                throw Error(ErrorKind::TableInUse, {.file = file, .table = table});
-            }
-            locks.push_back(std::move(*lock));
+        if (error.kind() != ErrorKind::FileNotFound) {
+            throw;
         }
     }
-    return locks;
+    throw Error(ErrorKind::TableInUse, {.file = file, .table = table});
 }
 
 } // namespace
 
-void requireTablesNotInUse(const std::filesystem::path& exchangeFolder,
-                           const std::vector<std::string>& tables) {
-    lockOldTables(FolderListing(exchangeFolder), tables);
+OldTables::OldTables(const std::filesystem::path& exchangeFolder,
+                     const std::vector<std::string>& tables)
+    : folder_(exchangeFolder) {
+    const FolderListing listing(exchangeFolder);
+    for (const std::string& table : tables) {
+        ReplacedFile replaced{pathToUtf8(newTableFile({}, table).filename()), {}};
+        std::vector<LockedFile>& locks = held_[table];
+        for (const std::filesystem::path& file : oldFilesOf(listing, table)) {
+            locks.push_back(hold(file, table));
+            replaced.oldNames.push_back(pathToUtf8(file.filename()));
+        }
+        files_.push_back(std::move(replaced));
+    }
 }
 
-void replaceTables(const std::filesystem::path& exchangeFolder,
-                   const std::filesystem::path& workFolder, const std::vector<std::string>& tables,
-                   const ReplacementHooks& hooks) {
-    {
-        const FolderListing oldFiles(exchangeFolder);
-        const auto locks = lockOldTables(oldFiles, tables);
-        std::vector<ReplacedFile> files;
-        for (const auto& table : tables) {
-            files.push_back({pathToUtf8(newTableFile(workFolder, table).filename()),
-                             oldFilesOf(oldFiles, table)});
-        }
-        replaceTogether(exchangeFolder, workFolder, files, hooks);
+bool OldTables::read(const std::string& table, const std::function<void(DbfReader& reader)>& use) {
+    const auto found = held_.find(table);
+    if (found == held_.end() || found->second.empty() ||
+        text::asciiUpper(pathToUtf8(found->second.front().path().extension())) != ".DBF") {
+        return false;
     }
-    // Windows removes no file while a handle holds it, and the old tables were held through the
-    // swap: the swap folder and the journal they kept are tidied now that they are let go.
-    // The new tables stand already; what cannot be tidied now is tidied by the next run.
-    try {
-        tidyExchangeFolder(exchangeFolder);
-    } catch (const Error&) {
-    }
+    DbfReader reader = DbfReader::over(found->second.front(), table);
+    use(reader);
+    return true;
+}
+
+ReplacementLeftovers OldTables::replaceWith(const std::filesystem::path& workFolder,
+                                            const ReplacementHooks& hooks) {
+    ReplacementLeftovers left =
+        replaceTogether(folder_, workFolder, files_, isReplaceableTableFile,
+                        {.beforeFinal = hooks.beforeFinal, .onceFinal = [this, &hooks] {
+                             held_.clear();
+                             if (hooks.onceFinal) {
+                                 hooks.onceFinal();
+                             }
+                         }});
+    return left;
 }
 
 } // namespace velmora

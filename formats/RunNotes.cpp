@@ -66,10 +66,14 @@ const char* noteKindName(NoteKind kind) {
         return "row-removed";
     case NoteKind::CodeMoved:
         return "code-moved";
+    case NoteKind::TableNotCompared:
+        return "table-not-compared";
     case NoteKind::LessonNotPlaced:
         return "lesson-not-placed";
     case NoteKind::CodeNotFound:
         return "code-not-found";
+    case NoteKind::FileLeft:
+        return "file-left";
     }
     return "unknown";
 }

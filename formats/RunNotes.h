@@ -24,12 +24,16 @@ enum class NoteKind {
     RowAdded,           // table, value (the Sauce key)
     RowRemoved,         // table, value (the Sauce key)
     CodeMoved,          // table, code, before, after (the Sauce keys)
+    TableNotCompared,   // table, reason (the kind of error that kept the old table from being
+                        // read: "table-damaged"...)
     // The results run
     LessonNotPlaced, // table (SOLUC), record, reason ("no-day")
     CodeNotFound,    // table (SOLUC), record, field, code
+    // Either run
+    FileLeft, // value (the file's path): another program kept it from being removed
 };
 
-inline constexpr std::size_t kNoteKindCount = static_cast<std::size_t>(NoteKind::CodeNotFound) + 1;
+inline constexpr std::size_t kNoteKindCount = static_cast<std::size_t>(NoteKind::FileLeft) + 1;
 
 // One note, as a run makes it and as it is read back. Its texts are views: of the run's own
 // texts while it is added, of the notes' texts when read back, valid while the notes last and

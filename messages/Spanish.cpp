@@ -31,21 +31,50 @@ std::string replacementFailed(const ErrorDetails& d, const std::string& folder) 
            because(d.system) + ". Las tablas anteriores se han dejado como estaban.";
 }
 
-// Where the tables are after a replacement that nobody can finish safely, and the one way back
-// that loses none of them: copy first, remove after.
+// Where the tables are after a replacement that nobody can finish safely, as the disk shows
+// it, and the one way to a whole set that loses none of them: never a step that mixes the old
+// tables with the new.
 std::string replacementJournalDamaged(const ErrorDetails& d, const std::string& folder) {
     const std::string journal = quoted(fileText(journalFile(d.file)));
     const std::string swap = quoted(fileText(swapFolder(d.file)));
     const std::string old = quoted(fileText(oldFilesFolder(d.file)));
-    return "En la carpeta de intercambio " + folder + " quedó a medias una sustitución de " +
-           "tablas, y su diario (" + journal + ") falta, está dañado o no es de Velmora: no se " +
-           "sabe qué tablas son las buenas, así que no se ha tocado nada. Las tablas anteriores " +
-           "que se llegaron a apartar están en " + old + "; las nuevas que no se llegaron a " +
-           "colocar, en " + swap + "; las demás, en " + folder + ". Para volver a las tablas " +
-           "anteriores, copie los archivos de " + old + " a " + folder + ", reemplazando los " +
-           "que haya; solo después borre " + journal + " y la carpeta " + swap + ", y vuelva a " +
-           "hacer la transformación. No borre nada antes de copiar: se perderían las tablas " +
-           "anteriores.";
+    const std::string opening = "En la carpeta de intercambio " + folder +
+                                " quedó a medias una sustitución de tablas, y su diario (" +
+                                journal + ") falta, está dañado o no es de Velmora, así que no " +
+                                "se ha tocado nada. ";
+    const std::string keepOld =
+        " (si quiere conservar las tablas anteriores, copie antes " + old + " a otro sitio)";
+    switch (d.reason) {
+    case ErrorReason::NothingMoved:
+        return opening + "No se llegó a mover ninguna tabla: las tablas de " + folder +
+               " son las de antes, completas. Para seguir, borre " + journal +
+               " y vuelva a hacer la transformación.";
+    case ErrorReason::OldSetInPlace:
+        return opening + "Ninguna tabla anterior llegó a apartarse: las tablas de " + folder +
+               " son las de antes, completas. Para seguir, borre " + journal + " y la carpeta " +
+               swap + ", y vuelva a hacer la transformación.";
+    case ErrorReason::NewSetInPlace:
+        return opening + "Todas las tablas nuevas llegaron a su sitio: las tablas de " + folder +
+               " son las nuevas, completas, y las anteriores están en " + old +
+               ". Para seguir, borre " + journal + " y la carpeta " + swap + keepOld + ".";
+    case ErrorReason::OldSetHalfAside:
+        return opening + "Se cortó mientras se apartaban las tablas anteriores: las que faltan " +
+               "en " + folder + " están en " + old + ", y las nuevas esperan todas en " + swap +
+               ". Para volver a las tablas anteriores, mueva los archivos de " + old + " a " +
+               folder + " (ninguno tiene allí otro del mismo nombre); solo después borre " +
+               journal + " y la carpeta " + swap + ", y vuelva a hacer la transformación.";
+    case ErrorReason::NewSetHalfIn:
+        return opening + "Se cortó mientras se colocaban las tablas nuevas: las anteriores " +
+               "están todas apartadas en " + old + ", y las nuevas que faltan en " + folder +
+               " esperan en " + swap + ". Para terminar con las tablas nuevas, mueva a " + folder +
+               " los archivos que hay directamente en " + swap +
+               " (ninguno tiene allí otro del mismo nombre), salvo " + quoted("listo") +
+               "; solo después borre " + journal + " y la carpeta " + swap + keepOld + ".";
+    default:
+        return opening + "No se puede saber qué tablas son las buenas: " + swap +
+               " no es una carpeta normal. Las tablas anteriores que se llegaron a apartar " +
+               "estarían en " + old + ". No borre ni mueva nada y pida ayuda al servicio técnico.";
+    }
 }
 
 // What to do about a file that could not be written depends on why.
@@ -250,6 +279,11 @@ std::string describeKind(ErrorKind kind, const ErrorDetails& d) {
         return "La tabla " + d.table + " (" + file +
                ") está abierta en otro programa: Horadia u otra ejecución de Velmora. Cierre ese "
                "programa o espere a que termine, y vuelva a intentarlo. No se ha cambiado nada.";
+    case ErrorKind::TableReadOnly:
+        return "El archivo " + file + " de la tabla " + d.table + " está marcado como de solo " +
+               "lectura; quizá alguien lo protegió así para conservarlo, y Velmora no lo " +
+               "sustituye. Si quiere sustituirlo, quite esa marca (en las propiedades del " +
+               "archivo) y vuelva a intentarlo. No se ha cambiado nada.";
     case ErrorKind::TableDamaged:
         return "La tabla " + d.table + " (" + file +
                ") está dañada y no se puede leer. Vuelva a generarla con el programa que la "
@@ -295,6 +329,11 @@ std::string describeKind(ErrorKind kind, const ErrorDetails& d) {
                ". Espere a que termine y vuelva a intentarlo. No se ha cambiado nada.";
     case ErrorKind::ReplacementJournalDamaged:
         return replacementJournalDamaged(d, file);
+    case ErrorKind::ReplacementNotTidied:
+        return "Las tablas de la carpeta de intercambio están completas, pero no se ha podido " +
+               std::string("borrar ") + file + ", que quedó de la última sustitución de " +
+               "tablas y que otro programa tiene abierto. Cierre ese programa (o espere un " +
+               "momento) y vuelva a intentarlo. No se ha cambiado nada.";
     case ErrorKind::ResultNotSaved:
         return "No se puede guardar el resultado en " + file + because(d.system) +
                ". El resultado anterior, si lo había, no se ha cambiado." +

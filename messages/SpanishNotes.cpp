@@ -34,6 +34,23 @@ std::string tablesOfSolucField(std::string_view field) {
     return names;
 }
 
+// Why an old table could not be read, from the kind of error its reading gave.
+std::string whyNotCompared(std::string_view reason) {
+    if (reason == kindName(ErrorKind::TableDamaged)) {
+        return "está dañada";
+    }
+    if (reason == kindName(ErrorKind::TableFieldMissing)) {
+        return "no tiene los campos de una tabla de Velmora";
+    }
+    if (reason == kindName(ErrorKind::UnknownCodePage)) {
+        return "indica una codificación de texto desconocida";
+    }
+    if (reason == kindName(ErrorKind::TableTooLarge)) {
+        return "es demasiado grande";
+    }
+    return "no se ha podido leer";
+}
+
 std::string plural(std::size_t count, const std::string& one, const std::string& many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -104,6 +121,15 @@ std::string describe(const Note& n) {
                quoted(n.before) + " y ahora es de " + quoted(n.after) +
                ". Lo que el horario de Horadia tenga con este código pasa al nuevo; revíselo "
                "antes de usarlo.";
+    case NoteKind::TableNotCompared:
+        return "Tabla " + std::string(n.table) + ": la anterior " + whyNotCompared(n.reason) +
+               ", así que no se ha podido comparar con la nueva; los avisos de registros nuevos, "
+               "quitados y de códigos que nombran a otro no la incluyen.";
+    case NoteKind::FileLeft:
+        return "No se ha podido borrar " + quoted(n.value) +
+               ", que otro programa tenía abierto; se ha dejado ahí, donde no estorba, y Velmora "
+               "lo borrará la próxima vez. También puede borrarlo usted cuando ese programa lo "
+               "cierre.";
     case NoteKind::LessonNotPlaced:
         return tableRecord(n) +
                ": la clase no está colocada en el horario (día 0) y no se ha pasado a Sauce.";
@@ -146,6 +172,12 @@ std::string countOf(NoteKind kind, std::size_t count) {
     case NoteKind::CodeMoved:
         return plural(count, "código que ahora nombra a otro profesor, aula, grupo o materia",
                       "códigos que ahora nombran a otro profesor, aula, grupo o materia");
+    case NoteKind::TableNotCompared:
+        return plural(count, "tabla anterior que no se ha podido comparar",
+                      "tablas anteriores que no se han podido comparar");
+    case NoteKind::FileLeft:
+        return plural(count, "archivo que no se ha podido borrar",
+                      "archivos que no se han podido borrar");
     case NoteKind::LessonNotPlaced:
         return plural(count, "clase sin colocar en el horario", "clases sin colocar en el horario");
     case NoteKind::CodeNotFound:

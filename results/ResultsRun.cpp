@@ -1,9 +1,10 @@
 #include "results/ResultsRun.h"
 
+#include "formats/ExchangeFolderTidy.h"
 #include "results/ResultDocument.h"
 #include "results/ResultTables.h"
 #include "results/Timetable.h"
-#include "services/files/FileReplacement.h"
+#include "services/files/FileSystem.h"
 #include "services/files/WholeFile.h"
 
 #include <optional>
@@ -27,7 +28,7 @@ ResultsRun::ResultsRun(std::filesystem::path document, std::filesystem::path exc
 // new SALIDAS is written block by block as the file is saved, never held whole: the run needs
 // far less memory than the result document would take as a tree.
 std::filesystem::path ResultsRun::run() {
-    tidyExchangeFolder(folder_);
+    const ReplacementLeftovers left = tidyExchangeFolder(folder_);
     const std::filesystem::path result = resultPathFor(document_);
     FileDraft draft(result, ErrorKind::ResultNotSaved);
     std::optional<ResultTables> tables = ResultTables::openExclusive(folder_);
@@ -41,7 +42,10 @@ std::filesystem::path ResultsRun::run() {
     });
     draft.finish();
     lessonCount_ = timetable.lessonListCount();
-    notes_ = timetable.notes;
+    notes_ = std::move(timetable.notes);
+    for (const std::filesystem::path& file : left.files) {
+        notes_.add({.kind = NoteKind::FileLeft, .value = pathToUtf8(file)});
+    }
     if (along_.prepare) {
         along_.prepare(*this);
     }

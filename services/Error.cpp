@@ -108,6 +108,8 @@ const char* kindName(ErrorKind kind) {
         return "table-not-found";
     case ErrorKind::TableInUse:
         return "table-in-use";
+    case ErrorKind::TableReadOnly:
+        return "table-read-only";
     case ErrorKind::TableDamaged:
         return "table-damaged";
     case ErrorKind::TableTooLarge:
@@ -134,6 +136,8 @@ const char* kindName(ErrorKind kind) {
         return "replacement-in-progress";
     case ErrorKind::ReplacementJournalDamaged:
         return "replacement-journal-damaged";
+    case ErrorKind::ReplacementNotTidied:
+        return "replacement-not-tidied";
     case ErrorKind::ResultNotSaved:
         return "result-not-saved";
     case ErrorKind::IniNotWritten:
@@ -238,6 +242,16 @@ const char* reasonName(ErrorReason reason) {
         return "cpg-file";
     case ErrorReason::UndoFailed:
         return "undo-failed";
+    case ErrorReason::NothingMoved:
+        return "nothing-moved";
+    case ErrorReason::OldSetInPlace:
+        return "old-set-in-place";
+    case ErrorReason::NewSetInPlace:
+        return "new-set-in-place";
+    case ErrorReason::OldSetHalfAside:
+        return "old-set-half-aside";
+    case ErrorReason::NewSetHalfIn:
+        return "new-set-half-in";
     }
     return "unknown";
 }

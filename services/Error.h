@@ -45,6 +45,7 @@ enum class ErrorKind {
     ExchangeFolderIsFile,      // file
     TableNotFound,             // file (the folder), table, reason (what makes it: may be None)
     TableInUse,                // file, table
+    TableReadOnly,             // file, table: an old table or companion marked read-only
     TableDamaged,              // file, table, reason, record, field, count, limit
     TableTooLarge,             // file, table, limit (bytes): a table read
     TableWouldBeTooLarge,      // table, limit (bytes): a table the document would make
@@ -57,8 +58,11 @@ enum class ErrorKind {
     WorkFolderFailed,          // file (the exchange folder), system
     ReplacementFailed,         // file, system, reason (UndoFailed: left for the next run)
     ReplacementInProgress,     // file: another run is replacing the folder's tables right now
-    ReplacementJournalDamaged, // file: a replacement was left half done and its journal is
-                               // damaged or gone; nothing is moved until a person looks
+    ReplacementJournalDamaged, // file, reason (which set the folder holds): a replacement was
+                               // left half done and its journal is damaged or gone; nothing is
+                               // moved until a person looks
+    ReplacementNotTidied,      // file (what another program holds): the last replacement is
+                               // whole, but its files cannot all be removed yet
     // The result document
     ResultNotSaved, // file, system
     // The completion file
@@ -124,6 +128,12 @@ enum class ErrorReason {
     CpgFile,
     // ReplacementFailed: the old tables could not be put back either
     UndoFailed,
+    // ReplacementJournalDamaged: which set the folder holds, as the disk shows it
+    NothingMoved,    // there is no swap folder: the folder holds the old set, whole
+    OldSetInPlace,   // no old file was set aside: the folder holds the old set, whole
+    NewSetInPlace,   // every new file went in: the folder holds the new set, whole
+    OldSetHalfAside, // cut while the old files were set aside; the new ones all wait
+    NewSetHalfIn,    // cut while the new files went in; every old one is set aside
 };
 
 struct ErrorDetails {

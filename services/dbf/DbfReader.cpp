@@ -23,25 +23,43 @@ DbfReader DbfReader::open(const std::filesystem::path& file, LockedFile::Lock lo
     if (!locked) {
         throw Error(ErrorKind::TableInUse, {.file = file, .table = tableName});
     }
-    if (locked->size() > kMaxTableBytes) {
+    return read(std::move(*locked), std::move(tableName));
+}
+
+DbfReader DbfReader::over(LockedFile& file, std::string tableName) {
+    file.rewind();
+    return read(std::ref(file), std::move(tableName));
+}
+
+DbfReader DbfReader::read(HeldFile held, std::string tableName) {
+    LockedFile& locked = std::visit([](auto& file) -> LockedFile& { return file; }, held);
+    const std::filesystem::path& file = locked.path();
+    if (locked.size() > kMaxTableBytes) {
         throw Error(ErrorKind::TableTooLarge,
                     {.file = file, .table = tableName, .limit = kMaxTableBytes});
     }
-    std::string start(std::min<std::uint64_t>(locked->size(), kDbfFixedHeaderSize), '\0');
-    start.resize(locked->read(start.data(), start.size()));
+    std::string start(std::min<std::uint64_t>(locked.size(), kDbfFixedHeaderSize), '\0');
+    start.resize(locked.read(start.data(), start.size()));
     const std::size_t headerLength = dbfHeaderLength(start);
-    if (headerLength > start.size() && headerLength <= locked->size()) {
+    if (headerLength > start.size() && headerLength <= locked.size()) {
         const std::size_t had = start.size();
         start.resize(headerLength);
-        start.resize(had + locked->read(start.data() + had, headerLength - had));
+        start.resize(had + locked.read(start.data() + had, headerLength - had));
     }
-    DbfHeader header = checkDbfHeader(start, locked->size(), file, tableName);
+    DbfHeader header = checkDbfHeader(start, locked.size(), file, tableName);
     CodePage codePage = tableCodePage(header.languageDriver, file, tableName);
-    return DbfReader(std::move(*locked), std::move(tableName), std::move(header),
-                     std::move(codePage));
+    return DbfReader(std::move(held), std::move(tableName), std::move(header), std::move(codePage));
 }
 
-DbfReader::DbfReader(LockedFile file, std::string tableName, DbfHeader header, CodePage codePage)
+LockedFile& DbfReader::held() {
+    return std::visit([](auto& file) -> LockedFile& { return file; }, file_);
+}
+
+const LockedFile& DbfReader::held() const {
+    return std::visit([](const auto& file) -> const LockedFile& { return file; }, file_);
+}
+
+DbfReader::DbfReader(HeldFile file, std::string tableName, DbfHeader header, CodePage codePage)
     : file_(std::move(file)), tableName_(std::move(tableName)), header_(std::move(header)),
       codePage_(std::move(codePage)) {
     for (std::size_t index = 0; index < header_.columns.size(); ++index) {
@@ -89,7 +107,7 @@ bool DbfReader::fillWindow() {
         if (header_.trailingBytes == 1) {
             char mark = 0;
             header_.trailingBytes = 0;
-            if (file_.read(&mark, 1) != 1 || mark != kDbfEndOfFileMark) {
+            if (held().read(&mark, 1) != 1 || mark != kDbfEndOfFileMark) {
                 damagedAt(recordsRead_ + 1, ErrorReason::RecordsBeyondCount);
             }
         }
@@ -98,7 +116,7 @@ bool DbfReader::fillWindow() {
     const std::size_t perWindow = std::max<std::size_t>(1, kWindowBytes / header_.recordLength);
     const std::size_t count = std::min(remaining, perWindow);
     window_.resize(count * header_.recordLength);
-    if (file_.read(window_.data(), window_.size()) != window_.size()) {
+    if (held().read(window_.data(), window_.size()) != window_.size()) {
         damagedAt(recordsRead_ + 1, ErrorReason::RecordsMissing);
     }
     windowAt_ = 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <variant>
 
 namespace velmora {
 
@@ -51,9 +52,12 @@ public:
     // checkDbfHeader and tableCodePage.
     static DbfReader open(const std::filesystem::path& file, LockedFile::Lock lock,
                           std::string tableName);
+    // The same through a file the caller holds already, read from its start: the reader
+    // borrows it, and must not outlive it.
+    static DbfReader over(LockedFile& file, std::string tableName);
 
     const std::string& tableName() const { return tableName_; }
-    const std::filesystem::path& file() const { return file_.path(); }
+    const std::filesystem::path& file() const { return held().path(); }
     const DbfHeader& header() const { return header_; }
 
     // The column of a field, its name compared without regard to ASCII letter case. A field
@@ -68,12 +72,16 @@ public:
 
 private:
     friend class DbfRecord;
-    DbfReader(LockedFile file, std::string tableName, DbfHeader header, CodePage codePage);
+    using HeldFile = std::variant<LockedFile, std::reference_wrapper<LockedFile>>;
+    DbfReader(HeldFile file, std::string tableName, DbfHeader header, CodePage codePage);
+    static DbfReader read(HeldFile file, std::string tableName);
+    LockedFile& held();
+    const LockedFile& held() const;
 
     bool fillWindow();
     [[noreturn]] void damagedAt(std::size_t record, ErrorReason reason) const;
 
-    LockedFile file_;
+    HeldFile file_; // its own, or the caller's
     std::string tableName_;
     DbfHeader header_;
     CodePage codePage_;

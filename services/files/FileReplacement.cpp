@@ -5,11 +5,11 @@
 #include "services/files/LockedFile.h"
 #include "services/files/NativeFiles.h"
 #include "services/files/WholeFile.h"
-#include "services/files/WorkFolder.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string_view>
@@ -22,6 +22,7 @@ constexpr const char* kJournal = ".velmora-diario";
 constexpr const char* kSwap = ".velmora-cambio";
 constexpr const char* kOld = "anteriores";
 constexpr const char* kReady = "listo";
+constexpr const char* kLeftovers = ".velmora-restos";
 constexpr std::string_view kJournalHeader = "velmora replacement 2";
 constexpr std::string_view kChecksumWord = "sum ";
 // A journal names a few tables with their indexes: anything larger is not one of ours.
@@ -56,14 +57,17 @@ std::string journalText(const std::vector<ReplacedFile>& files) {
     return text + std::string(kChecksumWord) + checksumOf(text) + "\n";
 }
 
-bool namesAreSound(const std::vector<ReplacedFile>& files) {
+bool namesAreSound(const std::vector<ReplacedFile>& files, const ReplaceableName& replaceable) {
     std::set<std::string> seen;
+    const auto sound = [&](const std::string& role, const std::string& name) {
+        return isPlainFileName(name) && replaceable(name) && seen.insert(role + name).second;
+    };
     for (const ReplacedFile& file : files) {
-        if (!isPlainFileName(file.newName) || !seen.insert("new " + file.newName).second) {
+        if (!sound("new ", file.newName)) {
             return false;
         }
         for (const std::string& old : file.oldNames) {
-            if (!isPlainFileName(old) || !seen.insert("old " + old).second) {
+            if (!sound("old ", old)) {
                 return false;
             }
         }
@@ -73,7 +77,8 @@ bool namesAreSound(const std::vector<ReplacedFile>& files) {
 
 // The files a journal names; nothing when it is not, byte for byte, a journal this program
 // wrote: its checksum, its form and every name are checked.
-std::optional<std::vector<ReplacedFile>> parseJournal(std::string_view text) {
+std::optional<std::vector<ReplacedFile>> parseJournal(std::string_view text,
+                                                      const ReplaceableName& replaceable) {
     if (text.empty() || text.back() != '\n') {
         return std::nullopt;
     }
@@ -111,7 +116,7 @@ std::optional<std::vector<ReplacedFile>> parseJournal(std::string_view text) {
             return std::nullopt;
         }
     }
-    if (!ended || !namesAreSound(files)) {
+    if (!ended || !namesAreSound(files, replaceable)) {
         return std::nullopt;
     }
     return files;
@@ -121,60 +126,199 @@ bool isThere(const std::filesystem::path& path) {
     return native::entryKind(path) != native::EntryKind::None;
 }
 
-[[noreturn]] void journalDamaged(const std::filesystem::path& folder) {
-    throw Error(ErrorKind::ReplacementJournalDamaged, {.file = folder});
+bool isFolder(const std::filesystem::path& path) {
+    return native::entryKind(path) == native::EntryKind::Folder;
 }
+
+// The plain files directly in a real folder; none when it is not one.
+std::vector<std::filesystem::path> plainFilesIn(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    if (!isFolder(folder)) {
+        return files;
+    }
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        if (native::entryKind(it->path()) == native::EntryKind::File) {
+            files.push_back(it->path());
+        }
+    }
+    return files;
+}
+
+// Which set the folder holds, as far as the disk shows it without a journal to go by: the
+// files set aside and those waiting to go in say how far a replacement got, since every old
+// file is set aside before the first new one goes in.
+ErrorReason setLeftInFolder(const std::filesystem::path& folder) {
+    const std::filesystem::path swap = swapFolder(folder);
+    const std::filesystem::path old = oldFilesFolder(folder);
+    const native::EntryKind oldKind = native::entryKind(old);
+    if (native::entryKind(swap) == native::EntryKind::None) {
+        return ErrorReason::NothingMoved;
+    }
+    if (!isFolder(swap) || (oldKind != native::EntryKind::None && !isFolder(old))) {
+        return ErrorReason::None;
+    }
+    std::vector<std::filesystem::path> waiting = plainFilesIn(swap);
+    std::erase_if(waiting, [](const auto& file) { return file.filename() == kReady; });
+    const std::vector<std::filesystem::path> setAside = plainFilesIn(old);
+    if (setAside.empty()) {
+        return ErrorReason::OldSetInPlace;
+    }
+    if (waiting.empty()) {
+        return ErrorReason::NewSetInPlace;
+    }
+    // While old files are still being set aside, the new ones all wait, and some of their names
+    // are still taken in the folder; once the new ones go in, every name they wait for is free.
+    const bool namesFree = std::none_of(waiting.begin(), waiting.end(), [&](const auto& file) {
+        return isThere(folder / file.filename());
+    });
+    return namesFree ? ErrorReason::NewSetHalfIn : ErrorReason::OldSetHalfAside;
+}
+
+[[noreturn]] void journalDamaged(const std::filesystem::path& folder) {
+    throw Error(ErrorKind::ReplacementJournalDamaged,
+                {.file = folder, .reason = setLeftInFolder(folder)});
+}
+
+// Where a file goes that cannot be removed from the swap folder: out of the way of the next
+// replacement, under a name only this program makes, to be removed by a later run.
+class Leftovers {
+public:
+    explicit Leftovers(const std::filesystem::path& folder) : folder_(leftoversFolder(folder)) {}
+
+    // Removes a file a replacement set aside. Windows refuses to remove a read-only file and
+    // keeps one that another program holds until it lets go: the file is first moved here,
+    // where a name that lingers blocks nothing, then removed. False when it could be neither
+    // moved nor removed.
+    bool discard(const std::filesystem::path& file) {
+        native::clearReadOnly(file);
+        if (const std::optional<std::filesystem::path> aside = moveHere(file)) {
+            native::removeFile(*aside);
+            return true;
+        }
+        return !native::removeFile(file);
+    }
+
+    // Removes what this run and earlier ones left here, and the folder once it is empty; what
+    // cannot be removed yet.
+    std::vector<std::filesystem::path> tidy() {
+        std::vector<std::filesystem::path> left;
+        for (const std::filesystem::path& file : plainFilesIn(folder_)) {
+            if (isOwnName(pathToUtf8(file.filename()))) {
+                native::clearReadOnly(file);
+                if (native::removeFile(file)) {
+                    left.push_back(file);
+                }
+            }
+        }
+        if (isFolder(folder_)) {
+            native::removeEmptyFolder(folder_);
+        }
+        return left;
+    }
+
+private:
+    static constexpr std::string_view kPrefix = "velmora-";
+
+    static bool isOwnName(const std::string& name) {
+        return name.starts_with(kPrefix) && name.size() > kPrefix.size() + 17 &&
+               name[kPrefix.size() + 16] == '-' &&
+               std::all_of(name.begin() + kPrefix.size(), name.begin() + kPrefix.size() + 16,
+                           [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    }
+
+    std::optional<std::filesystem::path> moveHere(const std::filesystem::path& file) {
+        if (native::entryKind(folder_) == native::EntryKind::None) {
+            native::makeFolder(folder_);
+        }
+        if (!isFolder(folder_)) {
+            return std::nullopt;
+        }
+        std::random_device random;
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            const std::filesystem::path aside =
+                folder_ / pathFromUtf8(std::string(kPrefix) + hex(random(), random()) + "-" +
+                                       pathToUtf8(file.filename()));
+            const std::error_code error = native::renameNoReplace(file, aside);
+            if (!error) {
+                return aside;
+            }
+            if (error != std::errc::file_exists) {
+                return std::nullopt;
+            }
+        }
+        return std::nullopt;
+    }
+
+    static std::string hex(std::uint32_t high, std::uint32_t low) {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        std::uint64_t value = (std::uint64_t{high} << 32) | low;
+        std::string text(16, '0');
+        for (int digit = 15; digit >= 0; --digit, value >>= 4) {
+            text[static_cast<std::size_t>(digit)] = kDigits[value & 0xF];
+        }
+        return text;
+    }
+
+    std::filesystem::path folder_;
+};
 
 // The moves of a replacement and what makes them durable, shared by the run that replaces and
 // by the recovery that finishes or undoes what a crash left. Every path it touches is the
-// exchange folder, the swap folder or the folder of old files inside it, joined to a plain file
+// folder, the swap folder or the folder of old files inside it, joined to a replaceable file
 // name; the two folders must be real folders, never links, or nothing is done.
+//
+// Which way a replacement goes is read from the disk alone: no mark in the swap folder while
+// the new files gather there; the mark "listo" once they all have, after which old files may be
+// set aside; every new file in the folder and none waiting once it is final. The tidying keeps
+// each of these readings true until the last of its files is gone: after a final replacement
+// the mark stays until every old file is removed, after an undone one it goes first. A crash at
+// any moment leaves a state the next run reads the same way and takes on from there.
 class Replacement {
 public:
     Replacement(std::filesystem::path folder, std::vector<ReplacedFile> files)
         : folder_(std::move(folder)), swap_(swapFolder(folder_)), old_(oldFilesFolder(folder_)),
-          files_(std::move(files)) {}
+          files_(std::move(files)), leftovers_(folder_) {}
 
     // The run's own steps, in order.
-    template <typename Step> void prepareSwap(const std::filesystem::path& work, Step&& afterMove) {
+    void prepareSwap(const std::filesystem::path& work) {
         require(native::makeFolder(swap_));
         ownsSwap_ = true;
         require(native::makeFolder(old_));
         for (const ReplacedFile& file : files_) {
             require(native::renameNoReplace(work / pathFromUtf8(file.newName), inSwap(file)));
-            afterMove();
         }
         require(native::syncFolder(work));
         markReady();
     }
 
-    template <typename Step> void moveOldOut(Step&& afterMove) {
+    void moveOldOut() {
         requireRealFolders();
         for (const ReplacedFile& file : files_) {
             for (const std::string& old : file.oldNames) {
                 require(native::renameNoReplace(inFolder(old), inOld(old)));
-                afterMove();
             }
         }
         require(native::syncFolder(folder_));
         require(native::syncFolder(old_));
     }
 
-    template <typename Step> void moveNewIn(Step&& afterMove) {
+    void moveNewIn() {
         requireRealFolders();
         for (const ReplacedFile& file : files_) {
             require(native::renameNoReplace(inSwap(file), inFolder(file.newName)));
-            afterMove();
         }
         require(native::syncFolder(folder_));
         require(native::syncFolder(swap_));
     }
 
     // What a crash left, put right: finished when every new file had gone in, undone otherwise.
-    void recover() {
+    // Whether it was final is what the tidying that follows needs to know.
+    bool recover() {
         switch (native::entryKind(swap_)) {
         case native::EntryKind::None:
-            return; // the journal was all there was: nothing was moved
+            return false; // the journal was all there was: nothing was moved
         case native::EntryKind::Folder:
             break;
         default:
@@ -186,15 +330,17 @@ public:
         }
         ownsSwap_ = true;
         if (!isThere(swap_ / kReady)) {
-            // Still gathering the new files: no old file was moved yet.
+            // The new files were gathering, or the replacement was undone: no old file is away.
             if (anyOldFileMovedOut()) {
                 journalDamaged(folder_);
             }
-            return;
+            return false;
         }
-        if (!everyNewFileInPlace()) {
-            undo();
+        if (everyNewFileInPlace()) {
+            return true;
         }
+        undo();
+        return false;
     }
 
     // Puts back whatever was moved, as the files on disk show it: a new file that is in the
@@ -224,31 +370,45 @@ public:
         require(native::syncFolder(swap_));
     }
 
-    // Removes the swap folder and what it holds of this replacement's files; whatever cannot be
-    // removed stays for the next run. Only after the replacement was made final or undone: the
-    // old files it still holds are then no longer needed.
-    void cleanUp() {
-        if (!ownsSwap_ || native::entryKind(swap_) != native::EntryKind::Folder) {
-            return;
+    // After a final replacement: the old files go, and only then the mark that says the
+    // replacement is final. True when nothing of the replacement is left.
+    bool tidyFinal() {
+        if (!ownsSwap_ || !isFolder(swap_)) {
+            return true;
         }
-        if (native::entryKind(old_) == native::EntryKind::Folder) {
+        if (isFolder(old_)) {
             for (const ReplacedFile& file : files_) {
                 for (const std::string& old : file.oldNames) {
-                    native::removeFile(inOld(old));
+                    discardIfThere(inOld(old));
                 }
             }
-            native::removeEmptyFolder(old_);
+            if (blocking_ || removed(old_, native::removeEmptyFolder(old_))) {
+                return false;
+            }
         }
-        for (const ReplacedFile& file : files_) {
-            native::removeFile(inSwap(file));
-        }
-        native::removeFile(swap_ / kReady);
-        native::removeEmptyFolder(swap_);
-        native::syncFolder(folder_);
+        return tidySwap();
     }
 
-    // Whether this replacement's files still wait in the swap folder, for the journal to name.
-    bool leftFilesBehind() const { return ownsSwap_ && isThere(swap_); }
+    // After a replacement that was undone, or whose new files were still gathering: the mark
+    // goes first, so that the swap folder reads as holding nothing of the folder's, then the
+    // new files. True when nothing of the replacement is left.
+    bool tidyAbandoned() {
+        if (!ownsSwap_ || !isFolder(swap_)) {
+            return true;
+        }
+        if (isThere(swap_ / kReady) &&
+            (removed(swap_ / kReady, native::removeFile(swap_ / kReady)) ||
+             native::syncFolder(swap_))) {
+            return false;
+        }
+        if (isFolder(old_) && removed(old_, native::removeEmptyFolder(old_))) {
+            return false;
+        }
+        return tidySwap();
+    }
+
+    // What could not be tidied.
+    ReplacementLeftovers leftovers() { return {leftovers_.tidy(), blocking_}; }
 
     [[noreturn]] void fail(const std::error_code& error) const {
         throw Error(ErrorKind::ReplacementFailed, {.file = folder_, .system = error});
@@ -288,6 +448,35 @@ private:
         });
     }
 
+    void discardIfThere(const std::filesystem::path& file) {
+        if (isThere(file) && !leftovers_.discard(file) && !blocking_) {
+            blocking_ = file;
+        }
+    }
+
+    // Whether a removal failed, the first one that did kept as what blocks the tidying.
+    bool removed(const std::filesystem::path& path, const std::error_code& error) {
+        if (error && !blocking_) {
+            blocking_ = path;
+        }
+        return static_cast<bool>(error);
+    }
+
+    // The new files still waiting, the mark, and the swap folder itself.
+    bool tidySwap() {
+        for (const ReplacedFile& file : files_) {
+            discardIfThere(inSwap(file));
+        }
+        if (blocking_ ||
+            (isThere(swap_ / kReady) &&
+             removed(swap_ / kReady, native::removeFile(swap_ / kReady))) ||
+            removed(swap_, native::removeEmptyFolder(swap_))) {
+            return false;
+        }
+        native::syncFolder(folder_);
+        return true;
+    }
+
     // From here on the old files may be moved: a recovery finds them by this mark.
     void markReady() {
         std::error_code error;
@@ -305,8 +494,7 @@ private:
     // Looked at again before each phase: a folder that became a link since must not lead a move
     // elsewhere.
     void requireRealFolders() const {
-        if (native::entryKind(swap_) != native::EntryKind::Folder ||
-            native::entryKind(old_) != native::EntryKind::Folder) {
+        if (!isFolder(swap_) || !isFolder(old_)) {
             journalDamaged(folder_);
         }
     }
@@ -321,6 +509,8 @@ private:
     std::filesystem::path swap_;
     std::filesystem::path old_;
     std::vector<ReplacedFile> files_;
+    Leftovers leftovers_;
+    std::optional<std::filesystem::path> blocking_;
     // Whether the swap folder is this replacement's: made by it, or named by its journal.
     bool ownsSwap_ = false;
 };
@@ -360,8 +550,8 @@ private:
     FileDraft draft_;
 };
 
-// A swap folder without a journal is what a replacement that could not remove it left once it
-// was over, unless a person removed the journal: it is removed only when it holds nothing.
+// A swap folder without a journal is what a replacement left once it was over, when it could
+// not remove it, unless a person removed the journal: it is removed only when it holds nothing.
 void tidySwapFolderWithoutJournal(const std::filesystem::path& folder) {
     const std::filesystem::path swap = swapFolder(folder);
     if (native::entryKind(swap) == native::EntryKind::None) {
@@ -395,8 +585,8 @@ std::optional<LockedFile> holdLeftJournal(const std::filesystem::path& folder) {
     }
 }
 
-std::vector<ReplacedFile> readLeftJournal(const std::filesystem::path& folder,
-                                          LockedFile& journal) {
+std::vector<ReplacedFile> readLeftJournal(const std::filesystem::path& folder, LockedFile& journal,
+                                          const ReplaceableName& replaceable) {
     if (journal.size() > kMaxJournalBytes) {
         journalDamaged(folder);
     }
@@ -406,35 +596,11 @@ std::vector<ReplacedFile> readLeftJournal(const std::filesystem::path& folder,
     } catch (const Error&) {
         journalDamaged(folder);
     }
-    std::optional<std::vector<ReplacedFile>> files = parseJournal(text);
+    std::optional<std::vector<ReplacedFile>> files = parseJournal(text, replaceable);
     if (!files) {
         journalDamaged(folder);
     }
     return std::move(*files);
-}
-
-void recoverLeftReplacement(const std::filesystem::path& folder) {
-    if (!isThere(journalFile(folder))) {
-        tidySwapFolderWithoutJournal(folder);
-        return;
-    }
-    std::optional<LockedFile> journal = holdLeftJournal(folder);
-    if (!journal) {
-        return;
-    }
-    Replacement replacement(folder, readLeftJournal(folder, *journal));
-    try {
-        replacement.recover();
-    } catch (const Error& why) {
-        if (why.kind() == ErrorKind::ReplacementJournalDamaged) {
-            throw;
-        }
-        replacement.failUndone(why);
-    }
-    replacement.cleanUp();
-    if (!replacement.leftFilesBehind()) {
-        OwnJournal::removeJournal(folder);
-    }
 }
 
 } // namespace
@@ -461,29 +627,28 @@ std::filesystem::path oldFilesFolder(const std::filesystem::path& folder) {
     return swapFolder(folder) / kOld;
 }
 
+std::filesystem::path leftoversFolder(const std::filesystem::path& folder) {
+    return folder / kLeftovers;
+}
+
 std::filesystem::path journalFile(const std::filesystem::path& folder) {
     return folder / kJournal;
 }
 
-void replaceTogether(const std::filesystem::path& folder, const std::filesystem::path& workFolder,
-                     const std::vector<ReplacedFile>& files, const ReplacementHooks& hooks) {
-    if (!namesAreSound(files)) {
-        throw std::logic_error("a replacement of files that are not plain, distinct file names");
+ReplacementLeftovers replaceTogether(const std::filesystem::path& folder,
+                                     const std::filesystem::path& workFolder,
+                                     const std::vector<ReplacedFile>& files,
+                                     const ReplaceableName& replaceable,
+                                     const ReplacementHooks& hooks) {
+    if (!namesAreSound(files, replaceable)) {
+        throw std::logic_error("a replacement of files that are not its own, distinct names");
     }
-    int step = 0;
-    const auto stepDone = [&] {
-        if (hooks.afterStep) {
-            hooks.afterStep(++step);
-        }
-    };
     OwnJournal journal(folder, files);
-    stepDone();
     Replacement replacement(folder, files);
     try {
-        replacement.prepareSwap(workFolder, stepDone);
-        stepDone();
-        replacement.moveOldOut(stepDone);
-        replacement.moveNewIn(stepDone);
+        replacement.prepareSwap(workFolder);
+        replacement.moveOldOut();
+        replacement.moveNewIn();
         if (hooks.beforeFinal) {
             hooks.beforeFinal();
         }
@@ -493,24 +658,49 @@ void replaceTogether(const std::filesystem::path& folder, const std::filesystem:
         } catch (const Error& why) {
             replacement.failUndone(why);
         }
-        replacement.cleanUp();
-        if (!replacement.leftFilesBehind()) {
+        if (replacement.tidyAbandoned()) {
             journal.forget();
         }
+        // What could not be removed is left for a later run to say; the failure says enough.
+        replacement.leftovers();
         throw;
     }
-    stepDone();
     // The replacement stands: what is left over is tidied now, or by the next run.
-    replacement.cleanUp();
-    if (!replacement.leftFilesBehind()) {
+    if (hooks.onceFinal) {
+        hooks.onceFinal();
+    }
+    if (replacement.tidyFinal()) {
         journal.forget();
     }
-    stepDone();
+    return replacement.leftovers();
 }
 
-void tidyExchangeFolder(const std::filesystem::path& folder) {
-    recoverLeftReplacement(folder);
-    WorkFolder::removeAbandoned(folder);
+ReplacementLeftovers recoverReplacement(const std::filesystem::path& folder,
+                                        const ReplaceableName& replaceable) {
+    // A run killed while it wrote its journal left only the draft: nothing was moved yet.
+    removeAbandonedDrafts(journalFile(folder));
+    if (!isThere(journalFile(folder))) {
+        tidySwapFolderWithoutJournal(folder);
+        return {Leftovers(folder).tidy(), std::nullopt};
+    }
+    std::optional<LockedFile> journal = holdLeftJournal(folder);
+    if (!journal) {
+        return {};
+    }
+    Replacement replacement(folder, readLeftJournal(folder, *journal, replaceable));
+    bool final = false;
+    try {
+        final = replacement.recover();
+    } catch (const Error& why) {
+        if (why.kind() == ErrorKind::ReplacementJournalDamaged) {
+            throw;
+        }
+        replacement.failUndone(why);
+    }
+    if (final ? replacement.tidyFinal() : replacement.tidyAbandoned()) {
+        OwnJournal::removeJournal(folder);
+    }
+    return replacement.leftovers();
 }
 
 } // namespace velmora

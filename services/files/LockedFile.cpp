@@ -45,6 +45,12 @@ std::optional<LockedFile> LockedFile::tryOpen(const std::filesystem::path& file,
     return LockedFile(std::move(opened), file);
 }
 
+void LockedFile::rewind() {
+    if (const std::error_code error = file_.seek(0)) {
+        throw Error(ErrorKind::FileUnreadable, {.file = path_, .system = error});
+    }
+}
+
 std::size_t LockedFile::read(char* buffer, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {

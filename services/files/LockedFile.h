@@ -33,6 +33,8 @@ public:
     // Reads the next bytes; fewer than asked only at the end of the file. Throws an Error
     // naming the file when reading fails.
     std::size_t read(char* buffer, std::size_t count);
+    // Back to the first byte, for another reading of the same held file.
+    void rewind();
 
 private:
     LockedFile(native::File file, std::filesystem::path path)

@@ -86,6 +86,13 @@ std::error_code renameReplacing(const std::filesystem::path& from, const std::fi
 // Removes a file, or a link itself, never what a link points to.
 std::error_code removeFile(const std::filesystem::path& path);
 
+// Whether a file is marked read-only: Windows' attribute, or on Linux no write permission for
+// anyone. Windows refuses to remove such a file; whoever marked it may have meant to keep it.
+bool isReadOnly(const std::filesystem::path& path);
+// Takes the mark away from a file this program is about to remove (nothing to do on Linux,
+// where a file's own permissions never keep it from being removed).
+void clearReadOnly(const std::filesystem::path& path);
+
 // A new folder (an error when anything exists at the path), and the removal of an empty one.
 std::error_code makeFolder(const std::filesystem::path& path);
 std::error_code removeEmptyFolder(const std::filesystem::path& path);

@@ -1,5 +1,7 @@
 #include "services/files/NativeFiles.h"
 
+#include "services/files/NativeSteps.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -81,9 +83,17 @@ File File::open(const std::filesystem::path& path, const OpenOptions& options,
              : options.creation == Creation::NewOrTruncated ? O_CREAT | O_TRUNC
                                                             : 0;
     flags |= options.followLink ? 0 : O_NOFOLLOW;
-    const int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0) {
-        error = lastError();
+    int fd = -1;
+    const auto openFile = [&] {
+        fd = ::open(path.c_str(), flags, 0666);
+        return fd < 0 ? lastError() : std::error_code();
+    };
+    error = options.creation == Creation::Existing ? openFile()
+                                                   : steps::change("create", path, openFile);
+    if (error) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
         return {};
     }
     File file(fd, false, 0);
@@ -156,39 +166,58 @@ std::error_code File::close() {
 
 std::error_code renameNoReplace(const std::filesystem::path& from,
                                 const std::filesystem::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return {};
-    }
-    const std::error_code error = lastError();
-    if (error != std::errc::invalid_argument && error != std::errc::function_not_supported) {
-        return error;
-    }
-    // A file system that cannot refuse to replace: the check and the rename are then two steps.
-    if (entryKind(to) != EntryKind::None) {
-        return std::make_error_code(std::errc::file_exists);
-    }
-    return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : lastError();
+    return steps::change("rename", from, to, [&] {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+            return std::error_code();
+        }
+        const std::error_code error = lastError();
+        if (error != std::errc::invalid_argument && error != std::errc::function_not_supported) {
+            return error;
+        }
+        // A file system that cannot refuse to replace: the check and the rename are then two
+        // steps.
+        if (entryKind(to) != EntryKind::None) {
+            return std::make_error_code(std::errc::file_exists);
+        }
+        return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : lastError();
+    });
 }
 
 std::error_code renameReplacing(const std::filesystem::path& from,
                                 const std::filesystem::path& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : lastError();
+    return steps::change("replace", from, to, [&] {
+        return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : lastError();
+    });
 }
 
 std::error_code removeFile(const std::filesystem::path& path) {
-    return ::unlink(path.c_str()) == 0 ? std::error_code() : lastError();
+    return steps::change("remove", path, [&] {
+        return ::unlink(path.c_str()) == 0 ? std::error_code() : lastError();
+    });
 }
 
+bool isReadOnly(const std::filesystem::path& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+void clearReadOnly(const std::filesystem::path&) {}
+
 std::error_code makeFolder(const std::filesystem::path& path) {
-    return ::mkdir(path.c_str(), 0777) == 0 ? std::error_code() : lastError();
+    return steps::change("mkdir", path, [&] {
+        return ::mkdir(path.c_str(), 0777) == 0 ? std::error_code() : lastError();
+    });
 }
 
 std::error_code removeEmptyFolder(const std::filesystem::path& path) {
-    return ::rmdir(path.c_str()) == 0 ? std::error_code() : lastError();
+    return steps::change("rmdir", path, [&] {
+        return ::rmdir(path.c_str()) == 0 ? std::error_code() : lastError();
+    });
 }
 
 std::error_code syncFolder(const std::filesystem::path& folder) {
-    return syncPath(folder, O_RDONLY | O_DIRECTORY);
+    return steps::change("flush", folder, [&] { return syncPath(folder, O_RDONLY | O_DIRECTORY); });
 }
 
 std::filesystem::path currentRoot() {

@@ -1,5 +1,7 @@
 #include "services/files/NativeFiles.h"
 
+#include "services/files/NativeSteps.h"
+
 #include <algorithm>
 #include <utility>
 #include <windows.h>
@@ -81,12 +83,12 @@ DWORD creationFor(Creation creation) {
 }
 
 // A virus scanner or an indexer often opens a file that has just been written, for a moment,
-// without letting it be renamed: the move is tried again for a short while before it fails.
-std::error_code move(const std::filesystem::path& from, const std::filesystem::path& to,
-                     DWORD flags) {
+// without letting it be renamed or removed: the change is tried again for a short while (about
+// two seconds) before it fails.
+template <typename Change> std::error_code retriedWhileHeld(Change&& change) {
     constexpr int kAttempts = 20;
     for (int attempt = 1;; ++attempt) {
-        if (::MoveFileExW(from.c_str(), to.c_str(), flags)) {
+        if (change()) {
             return {};
         }
         const DWORD error = ::GetLastError();
@@ -97,6 +99,11 @@ std::error_code move(const std::filesystem::path& from, const std::filesystem::p
         }
         ::Sleep(100);
     }
+}
+
+std::error_code move(const std::filesystem::path& from, const std::filesystem::path& to,
+                     DWORD flags) {
+    return retriedWhileHeld([&] { return ::MoveFileExW(from.c_str(), to.c_str(), flags); });
 }
 
 } // namespace
@@ -133,10 +140,18 @@ File File::open(const std::filesystem::path& path, const OpenOptions& options,
     const DWORD access = GENERIC_READ | (options.write ? GENERIC_WRITE : 0);
     const DWORD flags =
         FILE_ATTRIBUTE_NORMAL | (options.followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-    HANDLE handle = ::CreateFileW(path.c_str(), access, shareModeFor(options.lock), nullptr,
-                                  creationFor(options.creation), flags, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        error = lastError();
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    const auto openFile = [&] {
+        handle = ::CreateFileW(path.c_str(), access, shareModeFor(options.lock), nullptr,
+                               creationFor(options.creation), flags, nullptr);
+        return handle == INVALID_HANDLE_VALUE ? lastError() : std::error_code();
+    };
+    error = options.creation == Creation::Existing ? openFile()
+                                                   : steps::change("create", path, openFile);
+    if (error) {
+        if (handle != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(handle);
+        }
         return {};
     }
     File file(reinterpret_cast<std::intptr_t>(handle), false, 0);
@@ -201,38 +216,65 @@ std::error_code File::close() {
 
 std::error_code renameNoReplace(const std::filesystem::path& from,
                                 const std::filesystem::path& to) {
-    return move(from, to, 0);
+    return steps::change("rename", from, to, [&] { return move(from, to, 0); });
 }
 
 std::error_code renameReplacing(const std::filesystem::path& from,
                                 const std::filesystem::path& to) {
-    return move(from, to, MOVEFILE_REPLACE_EXISTING);
+    return steps::change("replace", from, to,
+                         [&] { return move(from, to, MOVEFILE_REPLACE_EXISTING); });
 }
 
 std::error_code removeFile(const std::filesystem::path& path) {
-    return ::DeleteFileW(path.c_str()) ? std::error_code() : lastError();
+    return steps::change("remove", path, [&] {
+        // A read-only file is refused at once: waiting would not change its mark.
+        const DWORD attributes = ::GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            return std::make_error_code(std::errc::permission_denied);
+        }
+        return retriedWhileHeld([&] { return ::DeleteFileW(path.c_str()); });
+    });
+}
+
+bool isReadOnly(const std::filesystem::path& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+           (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+void clearReadOnly(const std::filesystem::path& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        ::SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    }
 }
 
 std::error_code makeFolder(const std::filesystem::path& path) {
-    return ::CreateDirectoryW(path.c_str(), nullptr) ? std::error_code() : lastError();
+    return steps::change("mkdir", path, [&] {
+        return ::CreateDirectoryW(path.c_str(), nullptr) ? std::error_code() : lastError();
+    });
 }
 
 std::error_code removeEmptyFolder(const std::filesystem::path& path) {
-    return ::RemoveDirectoryW(path.c_str()) ? std::error_code() : lastError();
+    return steps::change("rmdir", path, [&] {
+        return ::RemoveDirectoryW(path.c_str()) ? std::error_code() : lastError();
+    });
 }
 
 // NTFS flushes a folder's entries when asked through a handle on the folder. Where that cannot
 // be done (FAT, some network shares) nothing more can: NTFS's own log still keeps the renames in
 // the order they were made, which is what a recovery needs, so the attempt is all there is.
 std::error_code syncFolder(const std::filesystem::path& folder) {
-    HANDLE handle = ::CreateFileW(folder.c_str(), GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-        ::FlushFileBuffers(handle);
-        ::CloseHandle(handle);
-    }
-    return {};
+    return steps::change("flush", folder, [&] {
+        HANDLE handle = ::CreateFileW(folder.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            ::FlushFileBuffers(handle);
+            ::CloseHandle(handle);
+        }
+        return std::error_code();
+    });
 }
 
 std::filesystem::path currentRoot() {

@@ -23,30 +23,6 @@ std::string draftPrefix(const std::filesystem::path& target) {
     return "." + pathToUtf8(target.filename()) + ".";
 }
 
-// The drafts of this target that runs left when they were killed: those that nobody holds any
-// more. Links and anything but plain files are left alone.
-void removeAbandonedDrafts(const std::filesystem::path& target) {
-    const std::string prefix = draftPrefix(target);
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folderOf(target), error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string name = pathToUtf8(it->path().filename());
-        if (name.size() <= prefix.size() + kDraftSuffix.size() || !name.starts_with(prefix) ||
-            !name.ends_with(kDraftSuffix) ||
-            native::entryKind(it->path()) != native::EntryKind::File) {
-            continue;
-        }
-        try {
-            if (LockedFile::tryOpen(it->path(), LockedFile::Lock::Exclusive,
-                                    LockedFile::Links::Refuse)) {
-                native::removeFile(it->path());
-            }
-        } catch (const Error&) {
-            // Gone meanwhile, or not ours to read: left as it is.
-        }
-    }
-}
-
 // An output stream's buffer that hands what fills it to a draft. A failure is kept, not thrown
 // through the stream (which would only turn it into a bad bit), and everything after it dropped.
 class DraftBuffer : public std::streambuf {
@@ -215,6 +191,28 @@ void writeWholeFile(const std::filesystem::path& file,
     draft.write(write);
     draft.finish();
     draft.putInPlace();
+}
+
+void removeAbandonedDrafts(const std::filesystem::path& target) {
+    const std::string prefix = draftPrefix(target);
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folderOf(target), error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = pathToUtf8(it->path().filename());
+        if (name.size() <= prefix.size() + kDraftSuffix.size() || !name.starts_with(prefix) ||
+            !name.ends_with(kDraftSuffix) ||
+            native::entryKind(it->path()) != native::EntryKind::File) {
+            continue;
+        }
+        try {
+            if (LockedFile::tryOpen(it->path(), LockedFile::Lock::Exclusive,
+                                    LockedFile::Links::Refuse)) {
+                native::removeFile(it->path());
+            }
+        } catch (const Error&) {
+            // Gone meanwhile, or not ours to read: left as it is.
+        }
+    }
 }
 
 } // namespace velmora

@@ -70,6 +70,10 @@ private:
     bool finished_ = false;
 };
 
+// The drafts of this target that runs left when they were killed: those that nobody holds any
+// more. Links and anything but plain files are left alone.
+void removeAbandonedDrafts(const std::filesystem::path& target);
+
 // The whole content at once: a draft written, finished and put in place.
 void writeWholeFile(const std::filesystem::path& file, std::string_view content);
 

@@ -7,7 +7,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
+#include <thread>
 
 namespace velmora::testing {
 namespace {
@@ -27,9 +33,8 @@ StartedCli start(const std::filesystem::path& folder, const std::string& name,
     options.workingFolder = folder;
     options.outputFile = folder / (name + ".out");
     options.errorFile = folder / (name + ".err");
-    return {std::make_unique<ChildProcess>(
-                std::filesystem::absolute(pathFromUtf8(VELMORA_CLI_PATH)), arguments, options),
-            options.outputFile, options.errorFile};
+    return {std::make_unique<ChildProcess>(cliProgram(), arguments, options), options.outputFile,
+            options.errorFile};
 }
 
 TEST(ConcurrentRuns, TheRunThatLosesSaysWhyAndOneWholeSetStands) {
@@ -71,6 +76,71 @@ TEST(ConcurrentRuns, TheRunThatLosesSaysWhyAndOneWholeSetStands) {
         EXPECT_TRUE(now == newSet || now == oldSet) << "the folder holds a mixed set";
     }
     std::cout << lost << " of 36 conversions lost the race and said so.\n";
+}
+
+// A conversion holds the old tables from the moment it compares them with its own until it has
+// replaced them: another conversion in between is refused, so that what the first says it
+// changed is what it replaced.
+TEST(ConcurrentRuns, NoConversionReplacesTheTablesBetweenAnotherOnesComparisonAndItsSwap) {
+    TempDir home;
+    ExchangeSets sets;
+    const auto exchange = sets.freshExchange("exchange");
+    const auto convert = [&](const std::filesystem::path& document,
+                             const std::filesystem::path& folder) {
+        return std::vector<std::string>{"convert", pathToUtf8(document), "--exchange",
+                                        pathToUtf8(folder)};
+    };
+    // The first table the conversion writes, once it has compared the old ones with its own.
+    const auto scratch = sets.freshExchange("scratch");
+    const auto scratchLog = home / "scratch-steps";
+    ASSERT_EQ(runStoppingCli(home.path(), convert(sets.newDocument, scratch),
+                             {{"VELMORA_STEP_LOG", pathToUtf8(scratchLog)}})
+                  .status,
+              0);
+    int compared = 0;
+    std::istringstream steps(readFile(scratchLog));
+    for (std::string step; std::getline(steps, step);) {
+        ++compared;
+        if (step.find(" create ") != std::string::npos &&
+            step.find(".velmora-trabajo") != std::string::npos &&
+            step.find("ASIGNOMT.DBF") != std::string::npos) {
+            break;
+        }
+    }
+
+    const auto log = home / "steps";
+    const auto go = home / "go";
+    ChildOptions options;
+    options.workingFolder = home.path();
+    options.outputFile = home / "first.out";
+    options.errorFile = home / "first.err";
+    options.environment = {{"VELMORA_STEP_LOG", pathToUtf8(log)},
+                           {"VELMORA_WAIT_AFTER_STEP", std::to_string(compared)},
+                           {"VELMORA_WAIT_FOR", pathToUtf8(go)}};
+    ChildProcess first(stoppingCliProgram(), convert(sets.newDocument, exchange), options);
+    for (int waited = 0; waited < 6000; ++waited) {
+        std::ifstream in(log);
+        const auto lines =
+            std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n');
+        if (lines >= compared) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    const CliOutcome second = runCli(home, convert(sets.oldDocument, exchange));
+    EXPECT_EQ(second.status, 1);
+    EXPECT_THAT(second.err, HasSubstr("está abierta en otro programa"));
+
+    writeFile(go, "");
+    ASSERT_EQ(first.wait(), 0) << readFile(home / "first.err");
+    EXPECT_EQ(folderContents(exchange).at("PROFT.DBF"),
+              folderContents(sets.newSet).at("PROFT.DBF"));
+    // What it says it changed is what the same conversion says alone over the same old set.
+    const auto alone = sets.freshExchange("alone");
+    const CliOutcome reference = runCli(home, convert(sets.newDocument, alone));
+    const auto perTable = [](const std::string& out) { return out.substr(out.find('\n')); };
+    EXPECT_EQ(perTable(readFile(home / "first.out")), perTable(reference.out));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <sstream>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -99,6 +100,23 @@ TEST_F(TamperedJournal, ANameThatIsAPathIsRefusedWhateverTheChecksum) {
     }
 }
 
+// The checksum only tells a journal this program wrote from a damaged one: anyone can compute
+// it. What a journal may name is the eight tables and their companions, never Horadia's SOLUC
+// nor any other file of the folder.
+TEST_F(TamperedJournal, AJournalNamingAFileNoConversionWritesIsNeverActedOn) {
+    sets.addSoluc(exchange);
+    writeFile(exchange / "notas.txt", "the school's notes");
+    std::filesystem::create_directories(exchange / kSwap / "anteriores");
+    writeFile(exchange / kSwap / "listo", "");
+    for (const std::string& name : {std::string("SOLUC.DBF"), std::string("notas.txt"),
+                                    std::string("SOLUC.MDX"), std::string("PROFT.NTX")}) {
+        SCOPED_TRACE(name);
+        writeFile(exchange / kJournal,
+                  withChecksum("velmora replacement 2\nnew " + name + "\nold " + name + "\nend\n"));
+        expectEveryCommandRefusesAndNothingChanges();
+    }
+}
+
 #ifndef _WIN32
 TEST_F(TamperedJournal, ASwapFolderThatIsALinkIsNeverFollowed) {
     writeFile(exchange / kJournal,
@@ -143,11 +161,30 @@ class DamagedJournalAfterAKill : public TamperedJournal,
                                  public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(DamagedJournalAfterAKill, StopsEveryCommandAndItsAdviceLosesNoTable) {
-    // The journal, the eight new tables into the swap folder, the mark, four old files out.
-    const int fourOldFilesOut = 1 + 8 + 1 + 4;
+    // The step after which the fourth old file has been set aside, as a whole conversion of
+    // another copy of the folder numbers its changes to the disk.
+    const auto scratch = sets.freshExchange("scratch");
+    const auto log = sets.root / "steps";
+    const std::vector<std::string> convert{"convert", pathToUtf8(sets.newDocument), "--exchange"};
+    auto arguments = convert;
+    arguments.push_back(pathToUtf8(scratch));
+    ASSERT_EQ(
+        runStoppingCli(home.path(), arguments, {{"VELMORA_STEP_LOG", pathToUtf8(log)}}).status, 0);
+    int fourOldFilesOut = 0;
+    int setAside = 0;
+    std::istringstream steps(readFile(log));
+    for (std::string step; std::getline(steps, step) && setAside < 4; ++fourOldFilesOut) {
+        if (step.find(" rename ") != std::string::npos &&
+            step.find("anteriores") != std::string::npos) {
+            ++setAside;
+        }
+    }
+    ASSERT_EQ(setAside, 4);
+
+    arguments = convert;
+    arguments.push_back(pathToUtf8(exchange));
     const CliOutcome killed = runStoppingCli(
-        home.path(), {"convert", pathToUtf8(sets.newDocument), "--exchange", pathToUtf8(exchange)},
-        {{"VELMORA_STOP_AFTER_STEP", std::to_string(fourOldFilesOut)}});
+        home.path(), arguments, {{"VELMORA_STOP_AFTER_STEP", std::to_string(fourOldFilesOut)}});
     ASSERT_EQ(killed.status, 86) << killed.err;
     std::string journal = readFile(exchange / kJournal);
     if (GetParam() == "cut short") {
@@ -164,13 +201,12 @@ TEST_P(DamagedJournalAfterAKill, StopsEveryCommandAndItsAdviceLosesNoTable) {
     expectEveryCommandRefusesAndNothingChanges();
     const CliOutcome refused = command({"dump", "AULAT"});
     const std::string old = pathToUtf8(exchange / kSwap / "anteriores");
-    EXPECT_THAT(refused.err, HasSubstr("copie los archivos de \"" + old + "\""));
+    EXPECT_THAT(refused.err, HasSubstr("mueva los archivos de \"" + old + "\""));
 
-    // What the message says, in its order: copy the old tables back, then remove the journal
+    // What the message says, in its order: move the old tables back, then remove the journal
     // and the swap folder.
     for (const auto& entry : std::filesystem::directory_iterator(exchange / kSwap / "anteriores")) {
-        std::filesystem::copy_file(entry.path(), exchange / entry.path().filename(),
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::rename(entry.path(), exchange / entry.path().filename());
     }
     std::filesystem::remove(exchange / kJournal);
     std::filesystem::remove_all(exchange / kSwap);

@@ -7,7 +7,9 @@
 // KIND: flock-shared, flock-exclusive, record (a POSIX write lock on the whole file, as lockf()
 // takes it), record-shared (a POSIX read lock) on
 // Linux; share-none, share-read (an open that lets others only read, or nothing at all),
-// lockfile-shared, lockfile-exclusive (LockFileEx on the whole file) on Windows.
+// share-all (an open for reading that lets others read, write, rename and remove the file, as
+// an indexer or a virus scanner opens one), lockfile-shared, lockfile-exclusive (LockFileEx on
+// the whole file) on Windows.
 // Exit status: 0 done, 1 the file cannot be opened, 2 usage, 3 the lock is held elsewhere.
 
 #include <algorithm>
@@ -51,6 +53,8 @@ int takeLock(const Text& kind, const Text& file) {
         share = 0;
     } else if (kind == L"share-read") {
         share = FILE_SHARE_READ;
+    } else if (kind == L"share-all") {
+        // As declared above: reading, letting every other use in.
     } else if (kind != L"lockfile-shared" && kind != L"lockfile-exclusive") {
         return kUsage;
     }

@@ -149,6 +149,8 @@ std::string lockHolderName(ForeignLockKind kind) {
         return "share-none";
     case ForeignLockKind::ShareRead:
         return "share-read";
+    case ForeignLockKind::ShareAll:
+        return "share-all";
     case ForeignLockKind::LockFileShared:
         return "lockfile-shared";
     case ForeignLockKind::LockFileExclusive:
@@ -216,13 +218,13 @@ CliOutcome runProgram(const std::filesystem::path& program, const std::filesyste
 
 CliOutcome runCli(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
                   const Environment& environment) {
-    return runProgram(builtProgram(VELMORA_CLI_PATH), folder, arguments, environment);
+    return runProgram(cliProgram(), folder, arguments, environment);
 }
 
 CliOutcome runStoppingCli(const std::filesystem::path& folder,
                           const std::vector<std::string>& arguments,
                           const Environment& environment) {
-    return runProgram(builtProgram(VELMORA_STOPPING_CLI_PATH), folder, arguments, environment);
+    return runProgram(stoppingCliProgram(), folder, arguments, environment);
 }
 
 #ifndef _WIN32
@@ -260,7 +262,19 @@ std::string readWithDbfread(const std::filesystem::path& file) {
 }
 
 std::filesystem::path exampleDocument() {
-    return std::filesystem::path(VELMORA_SOURCE_DIR) / "examples" / "instituto.xml";
+    return sourceFolder() / "examples" / "instituto.xml";
+}
+
+std::filesystem::path sourceFolder() {
+    return pathFromUtf8(VELMORA_SOURCE_DIR);
+}
+
+std::filesystem::path cliProgram() {
+    return builtProgram(VELMORA_CLI_PATH);
+}
+
+std::filesystem::path stoppingCliProgram() {
+    return builtProgram(VELMORA_STOPPING_CLI_PATH);
 }
 
 } // namespace velmora::testing

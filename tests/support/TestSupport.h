@@ -59,6 +59,7 @@ enum class ForeignLockKind {
     RecordShared,
     ShareNone,
     ShareRead,
+    ShareAll,
     LockFileShared,
     LockFileExclusive
 };
@@ -134,5 +135,10 @@ std::string readWithDbfread(const std::filesystem::path& file);
 
 // The example document shipped with the program.
 std::filesystem::path exampleDocument();
+
+// The project's source folder, velmora-cli as built for the tests, and its test-only build.
+std::filesystem::path sourceFolder();
+std::filesystem::path cliProgram();
+std::filesystem::path stoppingCliProgram();
 
 } // namespace velmora::testing

@@ -82,8 +82,8 @@ CHARFORMAT2W formatAt(HWND richText, LONG position) {
 // Every page of app/guide, each link of it leading to a page of the guide or a place in one.
 TEST(Guide, carriesEveryPageOfTheGuideWithItsLinksLeadingSomewhere) {
     const std::vector<std::string> pages = guidePages();
-    for (const std::filesystem::path& html : std::filesystem::directory_iterator(
-             std::filesystem::path(VELMORA_SOURCE_DIR) / "app" / "guide")) {
+    for (const std::filesystem::path& html :
+         std::filesystem::directory_iterator(sourceFolder() / "app" / "guide")) {
         EXPECT_NE(std::find(pages.begin(), pages.end(), html.filename().string()), pages.end())
             << html;
     }

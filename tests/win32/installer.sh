@@ -38,10 +38,9 @@ windows_folder() {
   winepath -u "$(run cmd /c echo "%$1%" | tr -d '\r')"
 }
 
-started=$SECONDS
-wineboot --init >/dev/null 2>&1
-wineserver --wait
-echo "installer: a fresh Wine prefix in $((SECONDS - started)) s"
+# A copy of the machine's untouched prefix is as fresh as one Wine makes, in a fraction of the
+# time.
+cp -a "$("$VELMORA_SOURCE_DIR/scripts/wine-prefix" plain)" "$WINEPREFIX"
 
 run "$VELMORA_SETUP" /S
 wineserver --wait

@@ -1,4 +1,5 @@
 // What killed runs leave behind is removed by the next run; what a living run holds is not.
+#include "formats/ExchangeFolderTidy.h"
 #include "messages/Messages.h"
 #include "services/Error.h"
 #include "services/files/FileReplacement.h"
@@ -19,6 +20,11 @@ using namespace velmora::testing;
 using ::testing::HasSubstr;
 
 namespace {
+
+// A replacement of files of any name, as the service itself allows.
+bool anyName(const std::string&) {
+    return true;
+}
 
 std::vector<std::string> names(const std::filesystem::path& folder) {
     std::vector<std::string> found;
@@ -118,49 +124,10 @@ TEST(FileReplacement, AMoveThatFailsUndoesEveryMoveBefore) {
 
     // The plan names an old file that is not there: its move fails half way through.
     EXPECT_THROW(replaceTogether(exchange.path(), work,
-                                 {{"A.DBF", {"A.DBF"}}, {"B.DBF", {"B.DBF", "B.MDX"}}}),
+                                 {{"A.DBF", {"A.DBF"}}, {"B.DBF", {"B.DBF", "B.MDX"}}}, anyName),
                  Error);
 
     // Nothing is left of the replacement: no journal, no swap folder.
-    EXPECT_EQ(names(exchange.path()), before);
-    EXPECT_EQ(readFile(exchange / "A.DBF"), "old A");
-    EXPECT_EQ(readFile(exchange / "B.DBF"), "old B");
-}
-
-// The undo itself fails when another program has taken the name of a table moved aside: the
-// old table must then wait where it is, for the next run to put back once the name is free.
-TEST(FileReplacement, AnUndoThatFailsKeepsTheOldFilesForTheNextRun) {
-    TempDir exchange;
-    writeFile(exchange / "A.DBF", "old A");
-    writeFile(exchange / "B.DBF", "old B");
-    const auto before = names(exchange.path());
-    std::filesystem::path work;
-    {
-        const WorkFolder workFolder(exchange.path());
-        work = workFolder.path();
-        writeFile(work / "A.DBF", "new A");
-        writeFile(work / "B.DBF", "new B");
-        // The journal, the two new files into the swap folder, the mark that it is ready, then
-        // A.DBF moved aside.
-        const auto takeTheNameOfA = [&](int step) {
-            if (step == 5) {
-                writeFile(exchange / "A.DBF", "someone else's A");
-            }
-        };
-        EXPECT_TRUE(failsWith(
-            [&] {
-                replaceTogether(exchange.path(), work,
-                                {{"A.DBF", {"A.DBF"}}, {"B.DBF", {"B.DBF", "B.MDX"}}},
-                                {.afterStep = takeTheNameOfA});
-            },
-            ErrorKind::ReplacementFailed, {.reason = ErrorReason::UndoFailed}));
-    }
-    ASSERT_TRUE(std::filesystem::exists(oldFilesFolder(exchange.path()) / "A.DBF"))
-        << "the old file went with the swap folder";
-
-    std::filesystem::remove(exchange / "A.DBF");
-    tidyExchangeFolder(exchange.path());
-
     EXPECT_EQ(names(exchange.path()), before);
     EXPECT_EQ(readFile(exchange / "A.DBF"), "old A");
     EXPECT_EQ(readFile(exchange / "B.DBF"), "old B");
@@ -170,11 +137,12 @@ TEST(FileReplacement, AJournalThatCannotBeReadStopsEveryRunAndSaysWhatToDo) {
     TempDir exchange;
     writeFile(journalFile(exchange.path()), "velmora replacement 2\nnew A.DBF\nend\nsum 0");
 
-    const auto error = errorFrom([&] { tidyExchangeFolder(exchange.path()); });
-    ASSERT_TRUE(isError(error, ErrorKind::ReplacementJournalDamaged));
+    const auto error = errorFrom([&] { recoverReplacement(exchange.path(), anyName); });
+    ASSERT_TRUE(isError(error, ErrorKind::ReplacementJournalDamaged,
+                        {.reason = ErrorReason::NothingMoved}));
     const std::string words = messages::describe(*error);
-    EXPECT_THAT(words, HasSubstr("copie los archivos"));
-    EXPECT_THAT(words, HasSubstr(pathToUtf8(oldFilesFolder(exchange.path()))));
+    EXPECT_THAT(words, HasSubstr("son las de antes, completas"));
+    EXPECT_THAT(words, HasSubstr(pathToUtf8(journalFile(exchange.path()))));
     EXPECT_TRUE(std::filesystem::exists(journalFile(exchange.path())));
 }
 
@@ -188,7 +156,7 @@ TEST(FileReplacement, ASecondRunNeverWritesOverTheJournalOfTheFirst) {
 
     EXPECT_TRUE(failsWith(
         [&] {
-            replaceTogether(exchange.path(), work, {{"A.DBF", {}}});
+            replaceTogether(exchange.path(), work, {{"A.DBF", {}}}, anyName);
         },
         ErrorKind::ReplacementInProgress));
 

@@ -1,0 +1,136 @@
+// The seam the crash tests build into the native back ends (VELMORA_NATIVE_STEPS): every change
+// to a disk is counted from 1, and the environment tells the process what to do with them.
+//   VELMORA_STEP_LOG=FILE        one line per change is added to FILE: "N kind path[ -> to]"
+//   VELMORA_FAIL_STEPS=N[,M...]  those changes fail with an input/output error, not made
+//   VELMORA_FAIL_MATCHING=REGEX  so do the changes whose "kind path[ -> to]", written with
+//                                forward slashes, the regular expression finds
+//   VELMORA_STOP_AFTER_STEP=N    the process ends at once after change N, status 86, as a
+//                                crash would end it: no destructor runs, nothing is tidied
+//   VELMORA_WAIT_AFTER_STEP=N    after change N the process waits until the file named by
+//   VELMORA_WAIT_FOR=FILE        VELMORA_WAIT_FOR exists, for a test to act meanwhile
+// Never part of the program: only the test-only build of velmora-cli links it.
+#include "services/files/FileSystem.h"
+#include "services/files/NativeSteps.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace velmora::native::steps {
+
+namespace {
+
+constexpr int kStopped = 86;
+
+std::optional<std::string> variable(const char* name) {
+#ifdef _WIN32
+    // The log's path may hold any character: read it as Windows keeps it, in UTF-16.
+    const std::wstring wide(name, name + std::char_traits<char>::length(name));
+    wchar_t value[32768];
+    const DWORD length = ::GetEnvironmentVariableW(wide.c_str(), value, 32768);
+    if (length == 0 || length >= 32768) {
+        return std::nullopt;
+    }
+    return pathToUtf8(std::filesystem::path(std::wstring(value, length)));
+#else
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? std::optional<std::string>(value) : std::nullopt;
+#endif
+}
+
+struct Plan {
+    std::optional<std::filesystem::path> log;
+    std::set<long> failing;
+    std::optional<std::regex> failingChanges;
+    long stopAfter = 0;
+    long waitAfter = 0;
+    std::filesystem::path waitFor;
+
+    Plan() {
+        if (const auto file = variable("VELMORA_STEP_LOG")) {
+            log = pathFromUtf8(*file);
+        }
+        if (const auto steps = variable("VELMORA_FAIL_STEPS")) {
+            std::istringstream list(*steps);
+            for (std::string step; std::getline(list, step, ',');) {
+                failing.insert(std::atol(step.c_str()));
+            }
+        }
+        if (const auto pattern = variable("VELMORA_FAIL_MATCHING")) {
+            failingChanges.emplace(*pattern);
+        }
+        if (const auto step = variable("VELMORA_STOP_AFTER_STEP")) {
+            stopAfter = std::atol(step->c_str());
+        }
+        if (const auto step = variable("VELMORA_WAIT_AFTER_STEP")) {
+            waitAfter = std::atol(step->c_str());
+        }
+        if (const auto file = variable("VELMORA_WAIT_FOR")) {
+            waitFor = pathFromUtf8(*file);
+        }
+    }
+};
+
+Plan& plan() {
+    static Plan read;
+    return read;
+}
+
+long taken = 0;
+// Tables are written side by side: one change at a time, from its beginning to its end, so that
+// every change has its own number and a stop after one ends the process right after it.
+std::mutex oneAtATime;
+
+} // namespace
+
+std::error_code begin(std::string_view kind, const std::filesystem::path& path,
+                      const std::filesystem::path& to) {
+    oneAtATime.lock();
+    ++taken;
+    std::string change = std::string(kind) + ' ' + pathToUtf8(path);
+    if (!to.empty()) {
+        change += " -> " + pathToUtf8(to);
+    }
+    if (plan().log) {
+        std::ofstream log(*plan().log, std::ios::app | std::ios::binary);
+        log << taken << ' ' << change << '\n';
+    }
+    std::replace(change.begin(), change.end(), '\\', '/');
+    if (plan().failing.count(taken) != 0 ||
+        (plan().failingChanges && std::regex_search(change, *plan().failingChanges))) {
+        oneAtATime.unlock();
+        return std::make_error_code(std::errc::io_error);
+    }
+    return {};
+}
+
+void end() {
+    if (taken == plan().stopAfter) {
+        std::_Exit(kStopped);
+    }
+    if (taken == plan().waitAfter && !plan().waitFor.empty()) {
+        // A test that never lets go must not hang the run for ever.
+        for (int waited = 0; waited < 12000; ++waited) {
+            std::error_code error;
+            if (std::filesystem::exists(plan().waitFor, error)) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    oneAtATime.unlock();
+}
+
+} // namespace velmora::native::steps
