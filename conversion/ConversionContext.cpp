@@ -21,15 +21,23 @@ ConversionContext::ConversionContext(const ServiceSections& sections,
 const ConversionContext::Records& ConversionContext::usableRecords(const std::string& section) {
     const auto [cached, added] = usableRecords_.try_emplace(section);
     if (added) {
+        // Records too short to use are one note for the section, at the first of them, with
+        // how many more there were: a document of a million empty records says so in a line.
         for (const SauceRecord& record : sections.records(section)) {
             if (record.valueCount() >= kFewestValues) {
                 cached->second.push_back(record);
             } else {
-                notes.add({.kind = NoteKind::RecordSkipped,
-                           .section = section,
-                           .record = record.position(),
-                           .reason = "few-values"});
+                notes.addOrRepeat({.kind = NoteKind::RecordSkipped,
+                                   .section = section,
+                                   .record = record.position(),
+                                   .reason = "few-values"});
             }
+        }
+        if (const std::size_t leftOut = sections.valuelessLeftOut(section); leftOut != 0) {
+            notes.addOrRepeat({.kind = NoteKind::RecordSkipped,
+                               .section = section,
+                               .reason = "few-values",
+                               .repeats = leftOut - 1});
         }
     }
     return cached->second;

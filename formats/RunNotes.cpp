@@ -89,9 +89,14 @@ void RunNotes::addOrRepeat(const Note& note) {
     bool made = false;
     const std::uint32_t details = detailsOf(note, made);
     // A later note with the same details is one more repeat of the first, with its own.
-    details_[details].repeats += narrowed((made ? 0 : 1) + note.repeats);
+    const std::size_t repeats = (made ? 0 : 1) + note.repeats;
+    details_[details].repeats += narrowed(repeats);
     if (made) {
         addEntry(details, note.record);
+    }
+    // Records left unused are counted one by one, however few notes tell of them.
+    if (note.kind == NoteKind::RecordSkipped) {
+        counts_[static_cast<std::size_t>(note.kind)] += repeats;
     }
 }
 

@@ -14,12 +14,20 @@ namespace {
 const char* const kConvertedSections[] = {"MATERIAS", "TAREAS", "PROFESORES", "AULAS",
                                           "CURSOS",   "GRUPOS", "JORNADAS",   "INTERVALOS"};
 
+// The time frames and their slots read every record as it stands, a valueless one included.
+bool keepsEveryRecord(std::string_view section) {
+    return section == "JORNADAS" || section == "INTERVALOS";
+}
+
+// Valueless records of the other sections kept as records, each section's first ones.
+constexpr std::size_t kValuelessKept = 4;
+
 // Follows the path /SERVICIO/SALIDAS/listasal[@seq]/listasal/salida down the document by
 // depth, element names outside any namespace as the path names them, and keeps the records of
 // the wanted sections. Whether the root is a service document is judged by local names.
 class SectionReader : public XmlEvents {
 public:
-    using Sections = std::map<std::string, std::vector<SauceRecord>, std::less<>>;
+    using Sections = std::map<std::string, ServiceSections::Section, std::less<>>;
 
     explicit SectionReader(Sections& sections) : sections_(sections) {}
 
@@ -65,7 +73,7 @@ public:
             break;
         case 4:
             if (inRecord_) {
-                section_->push_back(records_.finishRecord(section_->size() + 1));
+                keepRecord();
                 inRecord_ = false;
             }
             break;
@@ -96,12 +104,30 @@ public:
     }
 
 private:
-    std::vector<SauceRecord>* wantedSection(const std::optional<std::string>& seq) {
+    ServiceSections::Section* wantedSection(const std::optional<std::string>& seq) {
         if (!seq) {
             return nullptr;
         }
         const auto found = sections_.find(*seq);
-        return found == sections_.end() ? nullptr : &found->second;
+        if (found == sections_.end()) {
+            return nullptr;
+        }
+        keepsEveryRecord_ = keepsEveryRecord(found->first);
+        return &found->second;
+    }
+
+    void keepRecord() {
+        const std::size_t position = ++section_->read;
+        if (records_.valueCount() == 0 && !keepsEveryRecord_ &&
+            section_->valuelessKept == kValuelessKept) {
+            ++section_->valuelessLeftOut;
+            records_.startRecord();
+            return;
+        }
+        if (records_.valueCount() == 0) {
+            ++section_->valuelessKept;
+        }
+        section_->records.push_back(records_.finishRecord(position));
     }
 
     Sections& sections_;
@@ -110,7 +136,8 @@ private:
     bool underServicio_ = false;
     bool hasSalidas_ = false;
     bool inSalidas_ = false;
-    std::vector<SauceRecord>* section_ = nullptr;
+    ServiceSections::Section* section_ = nullptr;
+    bool keepsEveryRecord_ = false;
     bool inRecord_ = false;
     bool inValue_ = false;
     SauceRecordBuilder records_;
@@ -120,7 +147,7 @@ private:
 
 ServiceSections::ServiceSections() {
     for (const char* name : kConvertedSections) {
-        sections_.emplace(name, std::vector<SauceRecord>());
+        sections_.emplace(name, Section());
     }
 }
 
@@ -145,7 +172,12 @@ ServiceSections ServiceSections::parse(const std::string& xml, const std::filesy
 const std::vector<SauceRecord>& ServiceSections::records(const std::string& section) const {
     static const std::vector<SauceRecord> none;
     const auto found = sections_.find(section);
-    return found == sections_.end() ? none : found->second;
+    return found == sections_.end() ? none : found->second.records;
+}
+
+std::size_t ServiceSections::valuelessLeftOut(const std::string& section) const {
+    const auto found = sections_.find(section);
+    return found == sections_.end() ? 0 : found->second.valuelessLeftOut;
 }
 
 XmlOutline serviceDocumentOutline() {

@@ -24,11 +24,23 @@ public:
 
     // The records of a section, in document order; none for a section the document lacks.
     const std::vector<SauceRecord>& records(const std::string& section) const;
+    // The records without a single value that were counted and not kept: in the sections whose
+    // records are used only when they hold values, the first few stand among the records and
+    // the rest only add to this count, so that a document of millions of them takes no more
+    // memory than their text did.
+    std::size_t valuelessLeftOut(const std::string& section) const;
+
+    struct Section {
+        std::vector<SauceRecord> records;
+        std::size_t read = 0;
+        std::size_t valuelessKept = 0;
+        std::size_t valuelessLeftOut = 0;
+    };
 
 private:
     ServiceSections();
 
-    std::map<std::string, std::vector<SauceRecord>, std::less<>> sections_;
+    std::map<std::string, Section, std::less<>> sections_;
 };
 
 // How both runs read a service document: its SALIDAS hold the bulk (the sections the conversion

@@ -103,7 +103,11 @@ std::string describe(const Note& n) {
                    std::string(n.before) +
                    "); el catálogo de materias y tareas (ASIGNOMT) se queda con el primero.";
         }
-        return sectionRecord(n) + ": tiene menos de dos datos y no se ha usado.";
+        return sectionRecord(n) + ": tiene menos de dos datos y no se ha usado." +
+               (n.repeats == 0
+                    ? std::string()
+                    : " Lo mismo en " + plural(n.repeats, "registro más", "registros más") +
+                          " de la sección.");
     case NoteKind::ValueIgnored:
         return sectionRecord(n) + ": el dato número " + std::string(n.field) + " (" +
                quoted(n.value) + ") no dice qué es (le falta el atributo dato) y no se ha usado.";

@@ -3,6 +3,7 @@
 #include "services/files/FileSystem.h"
 #include "services/files/LockedFile.h"
 
+#include <algorithm>
 #include <exception>
 #include <random>
 #include <streambuf>
@@ -21,6 +22,19 @@ std::filesystem::path folderOf(const std::filesystem::path& file) {
 
 std::string draftPrefix(const std::filesystem::path& target) {
     return "." + pathToUtf8(target.filename()) + ".";
+}
+
+// Only a name this program makes, the prefix, a number and the suffix: a file of another
+// program's that happens to look alike is never removed.
+bool isDraftName(std::string_view name, std::string_view prefix) {
+    if (name.size() <= prefix.size() + kDraftSuffix.size() || !name.starts_with(prefix) ||
+        !name.ends_with(kDraftSuffix)) {
+        return false;
+    }
+    const std::string_view number =
+        name.substr(prefix.size(), name.size() - prefix.size() - kDraftSuffix.size());
+    return number.size() <= 20 &&
+           std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // An output stream's buffer that hands what fills it to a draft. A failure is kept, not thrown
@@ -198,9 +212,7 @@ void removeAbandonedDrafts(const std::filesystem::path& target) {
     std::error_code error;
     for (std::filesystem::directory_iterator it(folderOf(target), error), end; !error && it != end;
          it.increment(error)) {
-        const std::string name = pathToUtf8(it->path().filename());
-        if (name.size() <= prefix.size() + kDraftSuffix.size() || !name.starts_with(prefix) ||
-            !name.ends_with(kDraftSuffix) ||
+        if (!isDraftName(pathToUtf8(it->path().filename()), prefix) ||
             native::entryKind(it->path()) != native::EntryKind::File) {
             continue;
         }

@@ -104,6 +104,29 @@ TEST_F(ConvertReport, TheReportHoldsTheTablesTheirChangesAndEveryNoteWithItsDeta
         << json.at("notes").dump(2);
 }
 
+// Records too short to use are one note for their section, whatever their number: a document
+// of millions of empty records must not make a report, or a memory, of millions of notes.
+TEST_F(ConvertReport, RecordsTooShortToUseAreOneNoteForTheirSectionWithTheirCount) {
+    std::vector<std::vector<std::string>> rooms{{"A1", "Aula 1", "AULA1"}};
+    for (int record = 0; record < 2000; ++record) {
+        rooms.push_back(record % 3 == 0 ? std::vector<std::string>{"X"}
+                                        : std::vector<std::string>{});
+    }
+    rooms.push_back({"A2", "Aula 2", "AULA2"});
+    const CliOutcome run = convert(smallSchoolXml({{"E1", "Ana Pérez", "PEREZ"}}, rooms),
+                                   {"--report", pathToUtf8(report)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("  2000 registros del documento sin usar\n"));
+
+    const Json json = Json::parse(readFile(report));
+    EXPECT_EQ(json.at("tables").at("AULAT"), 2);
+    EXPECT_EQ(json.at("notes"), Json::parse(R"json([
+        {"kind": "record-skipped", "section": "AULAS", "record": 2, "reason": "few-values",
+         "repeats": 1999}
+    ])json"))
+        << json.at("notes").dump(2);
+}
+
 // A results run over one teacher's tables: a placed lesson, one Horadia left unplaced, one
 // for a teacher the tables do not have and one in a room they do not have.
 class ResultsReport : public ::testing::Test {

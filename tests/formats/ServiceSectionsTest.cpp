@@ -167,5 +167,25 @@ TEST(ServiceSections, aBrokenDocumentIsTheParsersErrorNotASectionsOne) {
         ErrorKind::DocumentNotWellFormed, {.reason = ErrorReason::TagMismatch}));
 }
 
+// Valueless records beyond a section's first few are only counted, the records after them in
+// their places; the time frames and their slots keep every record as it stands.
+TEST(ServiceSections, CountsValuelessRecordsBeyondTheFirstFewOfASectionAndKeepsTheRestInPlace) {
+    std::string xml = "<SERVICIO><SALIDAS><listasal seq=\"AULAS\">";
+    std::string frames = "<listasal seq=\"JORNADAS\">";
+    for (int record = 0; record < 10; ++record) {
+        xml += "<listasal/>";
+        frames += "<listasal/>";
+    }
+    xml += "<listasal><salida>A1</salida><salida>Aula</salida></listasal></listasal>" + frames +
+           "</listasal></SALIDAS></SERVICIO>";
+    const ServiceSections sections = ServiceSections::parse(xml, "servicio.xml");
+
+    EXPECT_EQ(described(sections.records("AULAS")),
+              (std::vector<std::string>{"1:", "2:", "3:", "4:", "11: [A1] [Aula]"}));
+    EXPECT_EQ(sections.valuelessLeftOut("AULAS"), 6u);
+    EXPECT_EQ(sections.records("JORNADAS").size(), 10u);
+    EXPECT_EQ(sections.valuelessLeftOut("JORNADAS"), 0u);
+}
+
 } // namespace
 } // namespace velmora

@@ -99,9 +99,12 @@ TEST(Leftovers, TemporaryFilesOfKilledSavesGoAndThoseBeingWrittenStay) {
     const auto abandoned = folder / ".ResultadoHoradiaexport.xml.123.tmp";
     const auto beingWritten = folder / ".ResultadoHoradiaexport.xml.456.tmp";
     const auto someoneElses = folder / ".otro.xml.789.tmp";
+    // Beside the result's name, but not a name this program makes.
+    const auto lookAlike = folder / ".ResultadoHoradiaexport.xml.copia.tmp";
     writeFile(abandoned, "<a/>");
     writeFile(beingWritten, "<a/>");
     writeFile(someoneElses, "<a/>");
+    writeFile(lookAlike, "<a/>");
     const ForeignLock writer(beingWritten);
 
     XmlDocument::parse("<SERVICIO/>", "export.xml").save(result);
@@ -109,6 +112,7 @@ TEST(Leftovers, TemporaryFilesOfKilledSavesGoAndThoseBeingWrittenStay) {
     EXPECT_FALSE(std::filesystem::exists(abandoned));
     EXPECT_TRUE(std::filesystem::exists(beingWritten));
     EXPECT_TRUE(std::filesystem::exists(someoneElses));
+    EXPECT_TRUE(std::filesystem::exists(lookAlike));
     EXPECT_TRUE(std::filesystem::exists(result));
 }
 
