@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes SOLUC.DBF, a timetable as Horadia would leave it, into a converted exchange folder.
 
-Usage: scripts/bench-soluc.py VELMORA_CLI EXCHANGE_DIR [--unknown-codes]
+Usage: scripts/bench-soluc.py VELMORA_CLI EXCHANGE_DIR [--unknown-codes] [--repeat N]
 
 Every lesson uses codes the conversion wrote into that folder (read back with
 `velmora-cli dump`), so the results run finds what it looks up: a subject taught to a group
@@ -12,6 +12,8 @@ leaves the ones it could not fit. The same folder always gives the same bytes.
 With --unknown-codes the timetable is one Horadia made before the school's codes changed: the
 teachers and slots are still there, but every lesson's subject, group, room and task has a
 code the tables no longer know, so the results run notes four codes of nearly every lesson.
+With --repeat N every lesson's record is written N times in a row, as a timetable whose lessons
+repeat: the results run must take N times as long, not more.
 """
 
 import csv
@@ -154,11 +156,17 @@ def header(record_count):
 
 def main():
     arguments = sys.argv[1:]
+    repeat = 1
+    if "--repeat" in arguments:
+        at = arguments.index("--repeat")
+        repeat = int(arguments[at + 1])
+        del arguments[at:at + 2]
     unknown = arguments[2:] == ["--unknown-codes"]
     if unknown:
         arguments = arguments[:2]
-    if len(arguments) != 2:
-        sys.exit("Uso: bench-soluc.py VELMORA_CLI CARPETA_DE_INTERCAMBIO [--unknown-codes]")
+    if len(arguments) != 2 or repeat < 1:
+        sys.exit("Uso: bench-soluc.py VELMORA_CLI CARPETA_DE_INTERCAMBIO [--unknown-codes] "
+                 "[--repeat N]")
     cli, exchange = arguments
     tables = {
         name: dump(cli, exchange, name)
@@ -172,6 +180,7 @@ def main():
     records = [
         encode_record(lesson)
         for lesson in lessons(random.Random(SEED), tables, tasks_known=not unknown)
+        for _ in range(repeat)
     ]
     with open(Path(exchange) / "SOLUC.DBF", "wb") as out:
         out.write(header(len(records)))
