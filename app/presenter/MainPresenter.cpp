@@ -115,6 +115,13 @@ void MainPresenter::windowShown() {
     if (!automaticMode_) {
         return;
     }
+    // The calling program reads "not done" until this run has ended done: a run killed or
+    // crashed half way must not leave it an earlier run's success. A file that cannot be
+    // written now is said once, when the window closes and tries again.
+    try {
+        recordCompletionCode();
+    } catch (const std::exception&) {
+    }
     const std::string named = text::asciiLower(setup_.arguments.front());
     if (named == "importar") {
         resultsClicked();
@@ -283,10 +290,14 @@ void MainPresenter::leaveNotesForCaller() {
     }
 }
 
+void MainPresenter::recordCompletionCode() {
+    writeProfileString(setup_.iniFile, "Transformadores", "Transformado",
+                       std::to_string(completionCode_));
+}
+
 void MainPresenter::writeCompletionCode() {
     try {
-        writeProfileString(setup_.iniFile, "Transformadores", "Transformado",
-                           std::to_string(completionCode_));
+        recordCompletionCode();
     } catch (const std::exception& error) {
         // The program ends all the same: keeping the window open would only fail again at
         // every further attempt to close it.

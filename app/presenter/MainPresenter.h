@@ -68,6 +68,8 @@ private:
     void saveNotesChosen();
     void showHelp(int context, const char* guidePage);
     void leaveNotesForCaller();
+    void recordCompletionCode();
+    // Records it, saying so when it cannot.
     void writeCompletionCode();
 
     MainView& view_;

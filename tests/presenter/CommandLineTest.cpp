@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace velmora;
 using namespace velmora::testing;
 
@@ -69,6 +71,25 @@ INSTANTIATE_TEST_SUITE_P(
                           "OnlyAsciiLettersAreLowered", {"\xC4\xB0MPORTAR", "x"}, true, ""},
                       CommandLineCase{"EmptyFirstArgument", {"", "x"}, true, ""}),
     [](const auto& info) { return info.param.name; });
+
+// A caller that finds the run killed half way must not read an earlier run's success.
+TEST(WindowShown, AutomaticModeRecordsNotDoneBeforeTheRunStarts) {
+    for (const std::string& word : {"exportar", "importar"}) {
+        Scene scene;
+        writeFile(scene.ini, "[Transformadores]\r\nTransformado=1\r\n");
+        scene.view.documentAnswers = {scene.document};
+        std::string duringTheRun;
+        scene.runs.fail = [&] {
+            duringTheRun = readFile(scene.ini);
+            throw std::runtime_error("killed");
+        };
+
+        auto presenter = scene.started({word, "x"});
+
+        EXPECT_EQ(duringTheRun, "[Transformadores]\r\nTransformado=0\r\n") << word;
+        EXPECT_EQ(readFile(scene.ini), "[Transformadores]\r\nTransformado=0\r\n") << word;
+    }
+}
 
 TEST(WindowShown, OnlyTheFirstShowStartsTheRun) {
     Scene scene;
