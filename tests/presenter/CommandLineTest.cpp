@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A caller that finds the run killed half way must not read an earlier run's success.
 TEST(WindowShown, AutomaticModeRecordsNotDoneBeforeTheRunStarts) {
-    for (const std::string& word : {"exportar", "importar"}) {
+    for (const char* word : {"exportar", "importar"}) {
         Scene scene;
         writeFile(scene.ini, "[Transformadores]\r\nTransformado=1\r\n");
         scene.view.documentAnswers = {scene.document};
