@@ -30,9 +30,10 @@ struct ConvertOptions {
     std::string report;
 };
 
-// The report changes with the tables or not at all: its draft is made before anything else, so
-// that a report that cannot be written stops the run before it changes anything; it is written
-// once the run knows what it did, and put in place together with the new tables.
+// The report changes with the tables or not at all: its draft is made before the run starts,
+// once its place is known to be none of the run's files, so that a report that cannot be written
+// stops the run before it changes anything; it is written once the run knows what it did, and
+// put in place together with the new tables.
 void writeReportAlong(ConversionRun& run, FileDraft& report,
                       const std::filesystem::path& document) {
     run.alongWithTables({
@@ -51,14 +52,14 @@ void runConversion(const ConvertOptions& options) {
     if (!documentExists(document)) {
         throw NoSuchDocument();
     }
-    std::optional<FileDraft> report;
-    if (!options.report.empty()) {
-        report.emplace(pathFromUtf8(options.report));
-    }
     TypedFrameChooser frames(options.frames);
     const std::filesystem::path folder = exchangeFolderOrDefault(options.exchange);
     ConversionRun run(document, folder, frames);
-    if (report) {
+    std::optional<FileDraft> report;
+    if (!options.report.empty()) {
+        const std::filesystem::path file = pathFromUtf8(options.report);
+        run.alsoWrites(file, FileRole::Report);
+        report.emplace(file);
         writeReportAlong(run, *report, document);
     }
     const ConversionSummary summary = run.run();

@@ -27,9 +27,10 @@ std::filesystem::path shownResultPath(const std::filesystem::path& document) {
     return resultPathFor(document).make_preferred();
 }
 
-// The report's draft is made before anything else, so that a report that cannot be written
-// stops the run before it changes anything; it is written once the result is, and put in place
-// right after it. Should that last step fail, the result is saved already, and the error says so.
+// The report's draft is made before the run starts, once its place is known to be none of the
+// run's files, so that a report that cannot be written stops the run before it changes
+// anything; it is written once the result is, and put in place right after it. Should that last
+// step fail, the result is saved already, and the error says so.
 void writeReportAlong(ResultsRun& run, FileDraft& report, const std::filesystem::path& document) {
     run.alongWithResult({
         .prepare =
@@ -59,12 +60,12 @@ void runResults(const ResultsOptions& options) {
     if (!documentExists(document)) {
         throw NoSuchDocument();
     }
+    ResultsRun run(document, exchangeFolderOrDefault(options.exchange));
     std::optional<FileDraft> report;
     if (!options.report.empty()) {
-        report.emplace(pathFromUtf8(options.report));
-    }
-    ResultsRun run(document, exchangeFolderOrDefault(options.exchange));
-    if (report) {
+        const std::filesystem::path file = pathFromUtf8(options.report);
+        run.alsoWrites(file, FileRole::Report);
+        report.emplace(file);
         writeReportAlong(run, *report, document);
     }
     run.run();

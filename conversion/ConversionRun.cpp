@@ -36,9 +36,11 @@ std::vector<std::string> convertedTableNames() {
 
 ConversionRun::ConversionRun(std::filesystem::path document, std::filesystem::path exchangeFolder,
                              FrameChooser& frames)
-    : document_(std::move(document)), folder_(std::move(exchangeFolder)), frames_(frames) {}
+    : document_(std::move(document)), folder_(std::move(exchangeFolder)), frames_(frames),
+      files_(RunFiles::ofConversion(document_, folder_)) {}
 
 ConversionSummary ConversionRun::run() {
+    files_.requireApart();
     // Only the sections' texts are kept, never the document's tree: a large school's tables
     // are built beside them.
     const ServiceSections sections = ServiceSections::load(document_);

@@ -2,6 +2,7 @@
 
 #include "conversion/FrameChooser.h"
 #include "conversion/TableChanges.h"
+#include "formats/RunFiles.h"
 #include "formats/RunNotes.h"
 #include "services/files/FileReplacement.h"
 
@@ -27,7 +28,15 @@ class ConversionRun {
 public:
     ConversionRun(std::filesystem::path document, std::filesystem::path exchangeFolder,
                   FrameChooser& frames);
+    // Refuses (OutputClash), before anything changes, a run whose outputs would land on its
+    // document, on a table's file or on each other.
     ConversionSummary run();
+
+    // Another file written with the run (its report), refused at once when it would land on a
+    // file of the run: before the caller makes anything of it.
+    void alsoWrites(const std::filesystem::path& file, FileRole role) {
+        files_.addOutput(file, role);
+    }
 
     // Files written together with the tables (the run's report): prepared once the run knows
     // what it did, before any table is replaced, so that a failure there changes nothing; put
@@ -43,6 +52,7 @@ private:
     std::filesystem::path document_;
     std::filesystem::path folder_;
     FrameChooser& frames_;
+    RunFiles files_;
     AlongWithTables along_;
 };
 

@@ -77,6 +77,60 @@ std::string replacementJournalDamaged(const ErrorDetails& d, const std::string& 
     }
 }
 
+// What a file is to the run, as the sentence names it after the output that would land on it.
+std::string roleOfFile(FileRole role, const std::string& table) {
+    switch (role) {
+    case FileRole::Document:
+        return "el documento de Sauce que se transforma";
+    case FileRole::ExchangeTable:
+        return "un archivo de la tabla " + table + " de la carpeta de intercambio";
+    case FileRole::Solution:
+        return "la solución de Horadia (tabla SOLUC), de la que se lee el horario";
+    case FileRole::ResultDocument:
+        return "el documento de resultado que se guarda";
+    case FileRole::OwnFile:
+        return "uno de los archivos y carpetas con los que Velmora sustituye las tablas de la "
+               "carpeta de intercambio sin perder ninguna";
+    case FileRole::Report:
+        return "el informe que se escribe";
+    case FileRole::NotesFile:
+        return "el archivo de avisos que se guarda";
+    case FileRole::None:
+        break;
+    }
+    return "un archivo que se usa";
+}
+
+// The output as the subject of the sentence, and what the user can do about it: a name the
+// user chose is chosen again; the places the runs choose follow from the document's.
+std::string outputClash(const ErrorDetails& d, const std::string& file) {
+    std::string output;
+    std::string advice = " Elija otro nombre.";
+    switch (d.role) {
+    case FileRole::Report:
+        output = "El informe";
+        break;
+    case FileRole::NotesFile:
+        output = "El archivo de avisos";
+        break;
+    default:
+        output = d.role == FileRole::ResultDocument  ? "El documento de resultado"
+                 : d.role == FileRole::ExchangeTable ? "La tabla " + d.table
+                                                     : "Un archivo de Velmora";
+        advice = " Guarde el documento de Sauce con otro nombre o en otra carpeta.";
+        break;
+    }
+    const std::string other = roleOfFile(d.otherRole, d.table);
+    const std::string where = quoted(fileText(pathFromUtf8(d.value)));
+    const std::string what = d.reason == ErrorReason::ReachedOtherwise
+                                 ? "ese nombre lleva a " + where + ", que es " + other
+                             : d.reason == ErrorReason::InsideFolder
+                                 ? "está dentro de " + where + ", que es " + other
+                                 : "es " + other;
+    return output + " no puede escribirse en " + file + ": " + what + "." + advice +
+           " No se ha cambiado nada.";
+}
+
 // What to do about a file that could not be written depends on why.
 std::string adviceForWriting(const std::error_code& system) {
     if (system == std::errc::no_space_on_device) {
@@ -178,6 +232,8 @@ std::string describeKind(ErrorKind kind, const ErrorDetails& d) {
         return "No se puede escribir en " + file +
                ": ahí hay una carpeta, un enlace u otro elemento que no es un archivo normal. " +
                "Elija otro nombre. No se ha cambiado nada.";
+    case ErrorKind::OutputClash:
+        return outputClash(d, file);
     case ErrorKind::ReportNotWritten:
         return "Se ha guardado " + quoted(d.value) + ", pero no se ha podido escribir el " +
                "informe " + file + because(d.system) + "." + adviceForWriting(d.system);

@@ -19,7 +19,8 @@ std::filesystem::path resultPathFor(const std::filesystem::path& document) {
 }
 
 ResultsRun::ResultsRun(std::filesystem::path document, std::filesystem::path exchangeFolder)
-    : document_(std::move(document)), folder_(std::move(exchangeFolder)) {}
+    : document_(std::move(document)), folder_(std::move(exchangeFolder)),
+      files_(RunFiles::ofResults(document_, folder_, resultPathFor(document_))) {}
 
 // The result is written beside its place and renamed over it at the very end, so a run that
 // fails anywhere leaves the earlier result as it was; its draft is made first, which shows that
@@ -28,6 +29,7 @@ ResultsRun::ResultsRun(std::filesystem::path document, std::filesystem::path exc
 // new SALIDAS is written block by block as the file is saved, never held whole: the run needs
 // far less memory than the result document would take as a tree.
 std::filesystem::path ResultsRun::run() {
+    files_.requireApart();
     const ReplacementLeftovers left = tidyExchangeFolder(folder_);
     const std::filesystem::path result = resultPathFor(document_);
     FileDraft draft(result, ErrorKind::ResultNotSaved);

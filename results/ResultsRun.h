@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/RunFiles.h"
 #include "formats/RunNotes.h"
 
 #include <filesystem>
@@ -17,7 +18,15 @@ std::filesystem::path resultPathFor(const std::filesystem::path& document);
 class ResultsRun {
 public:
     ResultsRun(std::filesystem::path document, std::filesystem::path exchangeFolder);
-    std::filesystem::path run(); // the result file written
+    // The result file written. Refuses (OutputClash), before anything changes, a run whose
+    // outputs would land on its document, SOLUC, a table's file or on each other.
+    std::filesystem::path run();
+
+    // Another file written with the run (its report), refused at once when it would land on a
+    // file of the run: before the caller makes anything of it.
+    void alsoWrites(const std::filesystem::path& file, FileRole role) {
+        files_.addOutput(file, role);
+    }
 
     // After run(): how many lesson lists the result holds, and what the run could not use.
     std::size_t lessonCount() const { return lessonCount_; }
@@ -37,6 +46,7 @@ public:
 private:
     std::filesystem::path document_;
     std::filesystem::path folder_;
+    RunFiles files_;
     std::size_t lessonCount_ = 0;
     RunNotes notes_;
     AlongWithResult along_;

@@ -36,6 +36,8 @@ std::string summary(ErrorKind kind, const ErrorDetails& d) {
     if (d.system) {
         add("system", d.system.message());
     }
+    add("role", roleName(d.role));
+    add("other-role", roleName(d.otherRole));
     addNumber("count", d.count);
     addNumber("limit", d.limit);
     return out;
@@ -66,6 +68,8 @@ const char* kindName(ErrorKind kind) {
         return "saved-but-not-confirmed";
     case ErrorKind::ReportNotWritten:
         return "report-not-written";
+    case ErrorKind::OutputClash:
+        return "output-clash";
     case ErrorKind::DocumentTooLarge:
         return "document-too-large";
     case ErrorKind::DocumentNotWellFormed:
@@ -252,6 +256,32 @@ const char* reasonName(ErrorReason reason) {
         return "old-set-half-aside";
     case ErrorReason::NewSetHalfIn:
         return "new-set-half-in";
+    case ErrorReason::ReachedOtherwise:
+        return "reached-otherwise";
+    case ErrorReason::InsideFolder:
+        return "inside-folder";
+    }
+    return "unknown";
+}
+
+const char* roleName(FileRole role) {
+    switch (role) {
+    case FileRole::None:
+        return "";
+    case FileRole::Document:
+        return "document";
+    case FileRole::ExchangeTable:
+        return "exchange-table";
+    case FileRole::Solution:
+        return "solution";
+    case FileRole::ResultDocument:
+        return "result-document";
+    case FileRole::OwnFile:
+        return "own-file";
+    case FileRole::Report:
+        return "report";
+    case FileRole::NotesFile:
+        return "notes-file";
     }
     return "unknown";
 }

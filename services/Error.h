@@ -21,6 +21,9 @@ enum class ErrorKind {
     OutputNotAFile,       // file: a folder, a device, a pipe or a link where a file is to go
     SavedButNotConfirmed, // file, system: in place, but the disk did not confirm the new name
     ReportNotWritten,     // file (the report), value (what was written before it), system
+    OutputClash, // file (an output as given), role (what it was to be), otherRole (the run's
+                 // file it would land on), value (that file, when reached another way),
+                 // reason (ReachedOtherwise, InsideFolder), table (a table's file among them)
     // Sauce service documents
     DocumentTooLarge,         // file, limit (bytes)
     DocumentNotWellFormed,    // file, line, column, reason
@@ -67,6 +70,19 @@ enum class ErrorKind {
     ResultNotSaved, // file, system
     // The completion file
     IniNotWritten, // file, system
+};
+
+// What a file is to a run, for an output that would land on another of the run's files.
+enum class FileRole {
+    None,
+    Document,       // the Sauce document the run reads
+    ExchangeTable,  // a file of one of the eight exchange tables: NAME.DBF, .MDX or .CPG
+    Solution,       // SOLUC, Horadia's solution, which the results run reads
+    ResultDocument, // the document the results run saves
+    OwnFile,        // what replacing the tables keeps in the exchange folder: the journal, the
+                    // swap, leftovers and work folders
+    Report,         // the report --report writes
+    NotesFile,      // the file the window saves a run's notes in
 };
 
 // What refines a kind, where the kind alone does not say enough to act on. Each kind uses only
@@ -134,6 +150,9 @@ enum class ErrorReason {
     NewSetInPlace,   // every new file went in: the folder holds the new set, whole
     OldSetHalfAside, // cut while the old files were set aside; the new ones all wait
     NewSetHalfIn,    // cut while the new files went in; every old one is set aside
+    // OutputClash: how the output's path reaches the run's file
+    ReachedOtherwise, // by another name: a link, a hard link, another letter case
+    InsideFolder,     // it lies inside a folder of the run
 };
 
 struct ErrorDetails {
@@ -150,6 +169,8 @@ struct ErrorDetails {
     ErrorReason reason = ErrorReason::None;
     std::optional<ErrorKind> cause; // an error that stopped the work this one reports on
     std::error_code system;
+    FileRole role = FileRole::None;
+    FileRole otherRole = FileRole::None;
     std::vector<std::string> choices;
     std::uint64_t count = 0;
     std::uint64_t limit = 0;
@@ -171,6 +192,9 @@ private:
 
 // The kind's name, as in what(): "table-in-use".
 const char* kindName(ErrorKind kind);
+
+// The role's name, as in what(): "report"; empty for None.
+const char* roleName(FileRole role);
 
 // The refinement's name, as in what(): "too-deep"; empty for None.
 const char* reasonName(ErrorReason reason);

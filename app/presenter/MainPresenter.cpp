@@ -131,17 +131,23 @@ void MainPresenter::windowShown() {
 }
 
 void MainPresenter::convertClicked() {
-    runOnChosenDocument([this] {
-        DialogFrameChooser frames(view_, document_);
-        return setup_.runs.convert(document_, frames);
-    });
+    runOnChosenDocument([this] { return RunFiles::ofConversion(document_, setup_.exchangeFolder); },
+                        [this] {
+                            DialogFrameChooser frames(view_, document_);
+                            return setup_.runs.convert(document_, frames);
+                        });
 }
 
 void MainPresenter::resultsClicked() {
-    runOnChosenDocument([this] { return setup_.runs.results(document_); });
+    runOnChosenDocument(
+        [this] {
+            return RunFiles::ofResults(document_, setup_.exchangeFolder, resultPathFor(document_));
+        },
+        [this] { return setup_.runs.results(document_); });
 }
 
-void MainPresenter::runOnChosenDocument(const std::function<RunNotes()>& run) {
+void MainPresenter::runOnChosenDocument(const std::function<RunFiles()>& files,
+                                        const std::function<RunNotes()>& run) {
     // A cancelled dialog leaves the document chosen before, if any: the run goes on with it.
     if (auto chosen = view_.chooseDocument(documentDialogFolder(), document_)) {
         document_ = std::move(*chosen);
@@ -154,6 +160,7 @@ void MainPresenter::runOnChosenDocument(const std::function<RunNotes()>& run) {
         }
         return;
     }
+    runFiles_ = files();
     if (auto notes = runReportingErrors(run)) {
         finishRun(std::move(*notes));
     }
@@ -227,10 +234,19 @@ void MainPresenter::saveNotesChosen() {
         return;
     }
     try {
-        messages::writeNotesFile(*chosen, finishedRunNotes_);
+        writeNotesFile(*chosen);
     } catch (const std::exception& failure) {
         view_.showError(messages::describe(failure));
     }
+}
+
+// The notes never take the place of a file of the run they are of.
+void MainPresenter::writeNotesFile(const std::filesystem::path& file) const {
+    if (runFiles_) {
+        RunFiles files = *runFiles_;
+        files.addOutput(file, FileRole::NotesFile);
+    }
+    messages::writeNotesFile(file, finishedRunNotes_);
 }
 
 void MainPresenter::helpContentsClicked() {
@@ -277,7 +293,7 @@ void MainPresenter::leaveNotesForCaller() {
     const std::filesystem::path file = messages::automaticNotesFile(setup_.iniFile);
     if (!finishedRunNotes_.empty()) {
         try {
-            messages::writeNotesFile(file, finishedRunNotes_);
+            writeNotesFile(file);
         } catch (const std::exception& error) {
             view_.showError(messages::describe(error));
         }

@@ -2,6 +2,7 @@
 
 #include "app/presenter/MainView.h"
 #include "conversion/FrameChooser.h"
+#include "formats/RunFiles.h"
 #include "formats/RunNotes.h"
 
 #include <cstdint>
@@ -60,12 +61,15 @@ public:
     void windowClosing();
 
 private:
-    void runOnChosenDocument(const std::function<RunNotes()>& run);
+    // files: what the run reads and writes, made once the document is chosen.
+    void runOnChosenDocument(const std::function<RunFiles()>& files,
+                             const std::function<RunNotes()>& run);
     std::filesystem::path documentDialogFolder() const;
     std::optional<RunNotes> runReportingErrors(const std::function<RunNotes()>& run);
     void finishRun(RunNotes notes);
     void showClosingMessage();
     void saveNotesChosen();
+    void writeNotesFile(const std::filesystem::path& file) const;
     void showHelp(int context, const char* guidePage);
     void leaveNotesForCaller();
     void recordCompletionCode();
@@ -77,6 +81,7 @@ private:
     bool automaticMode_ = false;
     std::int32_t completionCode_ = 0;
     std::filesystem::path document_;
+    std::optional<RunFiles> runFiles_; // of the last run started
     RunNotes finishedRunNotes_;
     bool shownBefore_ = false;
 };

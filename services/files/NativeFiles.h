@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -14,6 +15,21 @@ namespace velmora::native {
 // What stands at a path; a link is the link itself, never what it points to.
 enum class EntryKind { None, File, Folder, Link, Other };
 EntryKind entryKind(const std::filesystem::path& path);
+
+// What tells a file or folder from every other while it exists: its device and inode on Linux,
+// its volume's serial number and file index on Windows. Two paths with one identity reach the
+// same file, whatever links, hard links or letter case lie between.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+// The identity of what a path reaches, links followed; none where nothing can be reached.
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path);
+
+// Whether two names of entries in one folder name the same entry as the system compares them:
+// letter case ignored on Windows, byte for byte on Linux.
+bool sameEntryName(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // How other programs may use a file while this process holds it open. A shared lock lets
 // other readers in; an exclusive one keeps every other holder of a lock (and, on Windows,

@@ -75,6 +75,19 @@ EntryKind entryKind(const std::filesystem::path& path) {
     return S_ISREG(status.st_mode) ? EntryKind::File : EntryKind::Other;
 }
 
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{.volume = static_cast<std::uint64_t>(status.st_dev),
+                        .file = static_cast<std::uint64_t>(status.st_ino)};
+}
+
+bool sameEntryName(const std::filesystem::path& a, const std::filesystem::path& b) {
+    return a.native() == b.native();
+}
+
 File File::open(const std::filesystem::path& path, const OpenOptions& options,
                 std::error_code& error) {
     error.clear();

@@ -122,6 +122,30 @@ EntryKind entryKind(const std::filesystem::path& path) {
     return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? EntryKind::Other : EntryKind::File;
 }
 
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path) {
+    // No access asked: only the file's information is read, whoever holds the file. Backup
+    // semantics let a folder be opened too.
+    HANDLE handle =
+        ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool read = ::GetFileInformationByHandle(handle, &information) != 0;
+    ::CloseHandle(handle);
+    if (!read) {
+        return std::nullopt;
+    }
+    return FileIdentity{.volume = information.dwVolumeSerialNumber,
+                        .file = (std::uint64_t{information.nFileIndexHigh} << 32) |
+                                information.nFileIndexLow};
+}
+
+bool sameEntryName(const std::filesystem::path& a, const std::filesystem::path& b) {
+    return ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
 File File::open(const std::filesystem::path& path, const OpenOptions& options,
                 std::error_code& error) {
     error.clear();

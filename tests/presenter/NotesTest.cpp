@@ -201,7 +201,7 @@ TEST(ClosingMessage, AutomaticModeLeavesEveryNoteOfAManyNotesRun) {
     EXPECT_EQ(linesStartingWith(file, "  - Y "), 0u);
 }
 
-enum class SaveAnswer { Suggested, Cancelled, Unwritable, TwiceElsewhere };
+enum class SaveAnswer { Suggested, Cancelled, Unwritable, TwiceElsewhere, TheDocument, ATable };
 
 struct SaveCase {
     std::string name;
@@ -221,6 +221,8 @@ TEST_P(SavingTheNotes, WritesThemWhereTheUserChooses) {
     const auto suggested = scene.exchange / "Sauce" / "Avisos de Velmora.txt";
     const auto unwritable = scene.home / "no-existe" / "avisos.txt";
     const auto elsewhere = scene.home / "otros avisos.txt";
+    // Not there yet: Horadia reads a table whatever the letter case of its name.
+    const auto aTable = scene.exchange / "Proft.dbf";
     switch (c.answer) {
     case SaveAnswer::Suggested:
         scene.view.notesFileAnswers = {suggested};
@@ -234,7 +236,14 @@ TEST_P(SavingTheNotes, WritesThemWhereTheUserChooses) {
     case SaveAnswer::TwiceElsewhere:
         scene.view.notesFileAnswers = {elsewhere, suggested};
         break;
+    case SaveAnswer::TheDocument:
+        scene.view.notesFileAnswers = {scene.document};
+        break;
+    case SaveAnswer::ATable:
+        scene.view.notesFileAnswers = {aTable};
+        break;
     }
+    const std::string document = readFile(scene.document);
     scene.view.savePressesPerNotesMessage = static_cast<int>(scene.view.notesFileAnswers.size());
     auto presenter = scene.started({});
     scene.view.documentAnswers = {scene.document};
@@ -254,7 +263,20 @@ TEST_P(SavingTheNotes, WritesThemWhereTheUserChooses) {
     if (c.answer == SaveAnswer::TwiceElsewhere) {
         EXPECT_EQ(readFile(elsewhere), withPlatformLineEnds(numberedDetails));
     }
-    if (c.answer == SaveAnswer::Unwritable) {
+    EXPECT_EQ(readFile(scene.document), document);
+    if (c.answer == SaveAnswer::TheDocument || c.answer == SaveAnswer::ATable) {
+        std::filesystem::path shown = c.answer == SaveAnswer::TheDocument ? scene.document : aTable;
+        EXPECT_EQ(scene.view.kinds(), (std::vector<std::string>{"notes", "error"}));
+        EXPECT_EQ(scene.view.texts("error"),
+                  std::vector<std::string>{
+                      "El archivo de avisos no puede escribirse en \"" +
+                      pathToUtf8(shown.make_preferred()) + "\": es " +
+                      (c.answer == SaveAnswer::TheDocument
+                           ? "el documento de Sauce que se transforma"
+                           : "un archivo de la tabla PROFT de la carpeta de intercambio") +
+                      ". Elija otro nombre. No se ha cambiado nada."});
+        EXPECT_FALSE(std::filesystem::exists(aTable));
+    } else if (c.answer == SaveAnswer::Unwritable) {
         std::filesystem::path shown = unwritable;
         EXPECT_EQ(scene.view.kinds(), (std::vector<std::string>{"notes", "error"}));
         EXPECT_EQ(scene.view.texts("error"),
@@ -267,12 +289,14 @@ TEST_P(SavingTheNotes, WritesThemWhereTheUserChooses) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SavingTheNotes,
-    ::testing::Values(SaveCase{"TheSuggestedFile", SaveAnswer::Suggested},
-                      SaveCase{"Cancelled", SaveAnswer::Cancelled},
-                      SaveCase{"AFolderThatDoesNotExist", SaveAnswer::Unwritable},
-                      SaveCase{"TwiceInTwoPlaces", SaveAnswer::TwiceElsewhere}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, SavingTheNotes,
+                         ::testing::Values(SaveCase{"TheSuggestedFile", SaveAnswer::Suggested},
+                                           SaveCase{"Cancelled", SaveAnswer::Cancelled},
+                                           SaveCase{"AFolderThatDoesNotExist",
+                                                    SaveAnswer::Unwritable},
+                                           SaveCase{"TwiceInTwoPlaces", SaveAnswer::TwiceElsewhere},
+                                           SaveCase{"OverTheDocument", SaveAnswer::TheDocument},
+                                           SaveCase{"OverATable", SaveAnswer::ATable}),
+                         [](const auto& info) { return info.param.name; });
 
 } // namespace
