@@ -200,7 +200,11 @@ RunFiles::RunFiles(const std::filesystem::path& document,
 
 RunFiles RunFiles::ofConversion(const std::filesystem::path& document,
                                 const std::filesystem::path& exchangeFolder) {
-    return RunFiles(document, exchangeFolder);
+    // The conversion does not read Horadia's solution, but it lies in the same folder, and a
+    // report written over it would lose the timetable Horadia made.
+    RunFiles files(document, exchangeFolder);
+    files.entries_.push_back({FileRole::Solution, false, exchangeFolder, solutionFile});
+    return files;
 }
 
 RunFiles RunFiles::ofResults(const std::filesystem::path& document,

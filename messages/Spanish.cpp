@@ -85,7 +85,7 @@ std::string roleOfFile(FileRole role, const std::string& table) {
     case FileRole::ExchangeTable:
         return "un archivo de la tabla " + table + " de la carpeta de intercambio";
     case FileRole::Solution:
-        return "la solución de Horadia (tabla SOLUC), de la que se lee el horario";
+        return "la solución de Horadia (tabla SOLUC), con el horario que ha hecho";
     case FileRole::ResultDocument:
         return "el documento de resultado que se guarda";
     case FileRole::OwnFile:

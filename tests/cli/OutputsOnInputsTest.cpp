@@ -49,7 +49,7 @@ std::string shown(std::filesystem::path file) {
 
 // The words of the run's files, as a message names what an output would land on.
 const std::string kDocument = "el documento de Sauce que se transforma";
-const std::string kSolution = "la solución de Horadia (tabla SOLUC), de la que se lee el horario";
+const std::string kSolution = "la solución de Horadia (tabla SOLUC), con el horario que ha hecho";
 const std::string kResult = "el documento de resultado que se guarda";
 const std::string kOwn = "uno de los archivos y carpetas con los que Velmora sustituye las "
                          "tablas de la carpeta de intercambio sin perder ninguna";
@@ -141,6 +141,11 @@ std::vector<Case> cases() {
                               kDocument +
                               ". Guarde el documento de Sauce con otro nombre o en otra carpeta." +
                               kNothingChanged};
+         }},
+        {"ConvertReportOnSoluc", Run::Convert,
+         [](const Scene& s) {
+             const auto report = s.exchange / "SOLUC.DBF";
+             return reportAt(report, reportOn(report, kSolution));
          }},
         {"ResultsReportOnTheDocument", Run::Results,
          [](const Scene& s) {
