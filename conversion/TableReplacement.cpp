@@ -70,7 +70,13 @@ bool OldTables::read(const std::string& table, const std::function<void(DbfReade
         text::asciiUpper(pathToUtf8(found->second.front().path().extension())) != ".DBF") {
         return false;
     }
-    DbfReader reader = DbfReader::over(found->second.front(), table);
+    LockedFile* cpg = nullptr;
+    for (LockedFile& file : found->second) {
+        if (text::asciiUpper(pathToUtf8(file.path().extension())) == ".CPG") {
+            cpg = &file;
+        }
+    }
+    DbfReader reader = DbfReader::over(found->second.front(), table, cpg);
     use(reader);
     return true;
 }

@@ -240,6 +240,10 @@ const char* reasonName(ErrorReason reason) {
         return "language-driver";
     case ErrorReason::CpgFile:
         return "cpg-file";
+    case ErrorReason::CpgNotAFile:
+        return "cpg-not-a-file";
+    case ErrorReason::CpgTooLong:
+        return "cpg-too-long";
     case ErrorReason::UndoFailed:
         return "undo-failed";
     case ErrorReason::NothingMoved:
