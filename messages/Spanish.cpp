@@ -285,6 +285,17 @@ std::string describeKind(ErrorKind kind, const ErrorDetails& d) {
                "lectura; quizá alguien lo protegió así para conservarlo, y Velmora no lo " +
                "sustituye. Si quiere sustituirlo, quite esa marca (en las propiedades del " +
                "archivo) y vuelva a intentarlo. No se ha cambiado nada.";
+    case ErrorKind::TableNamedTwice: {
+        std::vector<std::string> names;
+        for (const std::string& name : d.choices) {
+            names.push_back(quoted(name));
+        }
+        return "La carpeta de intercambio " + file + " tiene " +
+               (names.size() == 2 ? std::string("dos") : std::to_string(names.size())) +
+               " archivos para la tabla " + d.table +
+               " que solo se distinguen por las mayúsculas: " + wording::joinedWithY(names) +
+               ". Deje solo uno y vuelva a intentarlo. No se ha cambiado nada.";
+    }
     case ErrorKind::TableDamaged:
         return "La tabla " + d.table + " (" + file +
                ") está dañada y no se puede leer. Vuelva a generarla con el programa que la "

@@ -110,6 +110,8 @@ const char* kindName(ErrorKind kind) {
         return "table-in-use";
     case ErrorKind::TableReadOnly:
         return "table-read-only";
+    case ErrorKind::TableNamedTwice:
+        return "table-named-twice";
     case ErrorKind::TableDamaged:
         return "table-damaged";
     case ErrorKind::TableTooLarge:

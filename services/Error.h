@@ -46,6 +46,8 @@ enum class ErrorKind {
     TableNotFound,             // file (the folder), table, reason (what makes it: may be None)
     TableInUse,                // file, table
     TableReadOnly,             // file, table: an old table or companion marked read-only
+    TableNamedTwice,           // file (the folder), table, choices (the names on disk, sorted):
+                               // names of one table file that differ only in letter case
     TableDamaged,              // file, table, reason, record, field, count, limit
     TableTooLarge,             // file, table, limit (bytes): a table read
     TableWouldBeTooLarge,      // table, limit (bytes): a table the document would make

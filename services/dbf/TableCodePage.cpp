@@ -74,11 +74,12 @@ std::optional<CompanionText> cpgBeside(const std::filesystem::path& file,
                                        const std::string& table) {
     std::filesystem::path cpg = file;
     cpg.replace_extension(".cpg");
-    const auto cpgFiles = findFilesIgnoringCase(file.parent_path(), pathToUtf8(cpg.filename()));
-    if (cpgFiles.empty()) {
+    const auto found =
+        FolderListing(file.parent_path()).findOnly(pathToUtf8(cpg.filename()), table);
+    if (!found) {
         return std::nullopt;
     }
-    return readCompanionFile(cpgFiles.front(), table, kMaxCpgBytes);
+    return readCompanionFile(*found, table, kMaxCpgBytes);
 }
 
 CompanionText cpgHeld(LockedFile& cpg) {

@@ -15,7 +15,8 @@ namespace velmora {
 constexpr std::size_t kMaxCpgBytes = 256;
 
 // The .cpg file beside a table file, whatever the letter case of its name, read as a companion
-// file (readCompanionFile); nothing when there is none.
+// file (readCompanionFile); nothing when there is none. Two names of it are an Error
+// (TableNamedTwice): which one names the code page cannot be told.
 std::optional<CompanionText> cpgBeside(const std::filesystem::path& file, const std::string& table);
 // The same through the caller's hold on it.
 CompanionText cpgHeld(LockedFile& cpg);
