@@ -49,10 +49,10 @@ ConversionSummary ConversionRun::run() {
     if (leftBefore.blocking) {
         throw Error(ErrorKind::ReplacementNotTidied, {.file = *leftBefore.blocking});
     }
-    const WorkFolder work(folder_);
     // The tables are held again when they are compared and replaced; looking now spares the
-    // user the frame question of a run that cannot end well.
+    // user the frame question of a run that cannot end well, before the run makes anything.
     OldTables(folder_, convertedTableNames());
+    const WorkFolder work(folder_);
 
     ConversionContext context(sections, document_, frames_);
     context.tables.keepRowsOnDiskIn(work.path());

@@ -14,13 +14,14 @@ namespace {
 // A table's files: the table, its index, and the .cpg file that GIS programs leave beside a
 // table to name its code page. Readers believe a .cpg over the table's header, so one left
 // beside an old table would misread the new one, which is Windows-1252 as its header says: it
-// goes with the table it described.
+// goes with the table it described. Two names of one of them stop the run (TableNamedTwice)
+// rather than both being replaced, and one lost without a word.
 std::vector<std::filesystem::path> oldFilesOf(const FolderListing& folder,
                                               const std::string& table) {
     std::vector<std::filesystem::path> files;
     for (const char* extension : {".DBF", ".MDX", ".CPG"}) {
-        for (const auto& file : folder.find(table + extension)) {
-            files.push_back(file);
+        if (const auto file = folder.findOnly(table + extension, table)) {
+            files.push_back(*file);
         }
     }
     return files;
@@ -70,7 +71,13 @@ bool OldTables::read(const std::string& table, const std::function<void(DbfReade
         text::asciiUpper(pathToUtf8(found->second.front().path().extension())) != ".DBF") {
         return false;
     }
-    DbfReader reader = DbfReader::over(found->second.front(), table);
+    LockedFile* cpg = nullptr;
+    for (LockedFile& file : found->second) {
+        if (text::asciiUpper(pathToUtf8(file.path().extension())) == ".CPG") {
+            cpg = &file;
+        }
+    }
+    DbfReader reader = DbfReader::over(found->second.front(), table, cpg);
     use(reader);
     return true;
 }

@@ -10,8 +10,8 @@ namespace velmora::messages {
 namespace {
 
 using wording::because;
-using wording::fileText;
 using wording::quoted;
+using wording::quotedFile;
 
 // "el registro 5 de la sección MATERIAS (MAT1 (Matemáticas))"
 std::string recordOfSection(const ErrorDetails& d) {
@@ -23,7 +23,7 @@ std::string replacementFailed(const ErrorDetails& d, const std::string& folder) 
     if (d.reason == ErrorReason::UndoFailed) {
         return "No se han podido sustituir las tablas de la carpeta de intercambio " + folder +
                because(d.system) + ", ni volver a dejar las anteriores en su sitio. Las " +
-               "anteriores están guardadas en " + quoted(fileText(oldFilesFolder(d.file))) +
+               "anteriores están guardadas en " + quotedFile(oldFilesFolder(d.file)) +
                " y se pondrán de nuevo en su sitio la próxima vez que use Velmora. Antes, " +
                "cierre Horadia y cualquier otro programa que use la carpeta.";
     }
@@ -35,9 +35,9 @@ std::string replacementFailed(const ErrorDetails& d, const std::string& folder) 
 // it, and the one way to a whole set that loses none of them: never a step that mixes the old
 // tables with the new.
 std::string replacementJournalDamaged(const ErrorDetails& d, const std::string& folder) {
-    const std::string journal = quoted(fileText(journalFile(d.file)));
-    const std::string swap = quoted(fileText(swapFolder(d.file)));
-    const std::string old = quoted(fileText(oldFilesFolder(d.file)));
+    const std::string journal = quotedFile(journalFile(d.file));
+    const std::string swap = quotedFile(swapFolder(d.file));
+    const std::string old = quotedFile(oldFilesFolder(d.file));
     const std::string opening = "En la carpeta de intercambio " + folder +
                                 " quedó a medias una sustitución de tablas, y su diario (" +
                                 journal + ") falta, está dañado o no es de Velmora, así que no " +
@@ -216,7 +216,7 @@ const std::string kChooseAnother =
     " Compruebe que ha elegido el archivo correcto, exportado de Sauce.";
 
 std::string describeKind(ErrorKind kind, const ErrorDetails& d) {
-    const std::string file = quoted(fileText(d.file));
+    const std::string file = quotedFile(d.file);
     switch (kind) {
     case ErrorKind::FileNotFound:
         return "No se encuentra el archivo " + file + ".";
@@ -235,8 +235,9 @@ std::string describeKind(ErrorKind kind, const ErrorDetails& d) {
     case ErrorKind::OutputClash:
         return outputClash(d, file);
     case ErrorKind::ReportNotWritten:
-        return "Se ha guardado " + quoted(d.value) + ", pero no se ha podido escribir el " +
-               "informe " + file + because(d.system) + "." + adviceForWriting(d.system);
+        return "Se ha guardado " + quotedFile(pathFromUtf8(d.value)) +
+               ", pero no se ha podido escribir el informe " + file + because(d.system) + "." +
+               adviceForWriting(d.system);
     case ErrorKind::SavedButNotConfirmed:
         return "Se ha guardado " + file + ", pero el disco no ha confirmado que quede escrito" +
                because(d.system) +
@@ -340,6 +341,17 @@ std::string describeKind(ErrorKind kind, const ErrorDetails& d) {
                "lectura; quizá alguien lo protegió así para conservarlo, y Velmora no lo " +
                "sustituye. Si quiere sustituirlo, quite esa marca (en las propiedades del " +
                "archivo) y vuelva a intentarlo. No se ha cambiado nada.";
+    case ErrorKind::TableNamedTwice: {
+        std::vector<std::string> names;
+        for (const std::string& name : d.choices) {
+            names.push_back(quoted(name));
+        }
+        return "La carpeta de intercambio " + file + " tiene " +
+               (names.size() == 2 ? std::string("dos") : std::to_string(names.size())) +
+               " archivos para la tabla " + d.table +
+               " que solo se distinguen por las mayúsculas: " + wording::joinedWithY(names) +
+               ". Deje solo uno y vuelva a intentarlo. No se ha cambiado nada.";
+    }
     case ErrorKind::TableDamaged:
         return "La tabla " + d.table + " (" + file +
                ") está dañada y no se puede leer. Vuelva a generarla con el programa que la "
@@ -369,8 +381,19 @@ std::string describeKind(ErrorKind kind, const ErrorDetails& d) {
                "no contiene lo que se escribió: el disco, o la carpeta de red, puede estar " +
                "fallando. Las tablas de la carpeta de intercambio no se han cambiado.";
     case ErrorKind::UnknownCodePage:
+        if (d.reason == ErrorReason::CpgNotAFile || d.reason == ErrorReason::CpgTooLong) {
+            return "La tabla " + d.table + " (" + file + ") tiene al lado " + quoted(d.value) +
+                   ", que debería indicar su codificación de texto, pero " +
+                   (d.reason == ErrorReason::CpgNotAFile
+                        ? std::string("no es un archivo normal (es un enlace, una carpeta u otro "
+                                      "tipo de elemento)")
+                        : "es demasiado largo para eso (más de " + std::to_string(d.limit) +
+                              " bytes)") +
+                   ". No se ha leído, y el texto de la tabla no se puede leer con seguridad. " +
+                   "Quite ese elemento de la carpeta y vuelva a intentarlo.";
+        }
         return "La tabla " + d.table + " (" + file + ") indica una codificación de texto " +
-               "desconocida (" + d.value + "), y su texto no se puede leer con seguridad.";
+               "desconocida (" + quoted(d.value) + "), y su texto no se puede leer con seguridad.";
     case ErrorKind::ValueDoesNotFit:
         return "El valor " + quoted(d.value) + " no cabe en el campo " + d.field + " de la tabla " +
                d.table + ".";

@@ -1,4 +1,5 @@
 #include "messages/Messages.h"
+#include "messages/Wording.h"
 
 #include "formats/ExchangeTables.h"
 
@@ -10,10 +11,7 @@ namespace velmora::messages {
 namespace {
 
 std::string quoted(std::string_view value) {
-    std::string text = "«";
-    text += value;
-    text += "»";
-    return text;
+    return "«" + wording::shownValue(value) + "»";
 }
 
 std::string tableRecord(const Note& n) {
@@ -130,7 +128,7 @@ std::string describe(const Note& n) {
                ", así que no se ha podido comparar con la nueva; los avisos de registros nuevos, "
                "quitados y de códigos que nombran a otro no la incluyen.";
     case NoteKind::FileLeft:
-        return "No se ha podido borrar " + quoted(n.value) +
+        return "No se ha podido borrar «" + wording::shownPath(n.value) + "»" +
                ", que otro programa tenía abierto; se ha dejado ahí, donde no estorba, y Velmora "
                "lo borrará la próxima vez. También puede borrarlo usted cuando ese programa lo "
                "cierre.";

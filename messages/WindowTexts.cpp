@@ -19,8 +19,7 @@ std::string notesSummary(const RunNotes& notes) {
 }
 
 std::string staleNotesFileKept(const std::filesystem::path& file, const std::error_code& why) {
-    return "No se puede borrar el archivo " + wording::quoted(wording::fileText(file)) +
-           wording::because(why) +
+    return "No se puede borrar el archivo " + wording::quotedFile(file) + wording::because(why) +
            ". Tiene los avisos de un proceso anterior: bórrelo usted para que nadie los tome por "
            "los de este.";
 }

@@ -114,6 +114,8 @@ const char* kindName(ErrorKind kind) {
         return "table-in-use";
     case ErrorKind::TableReadOnly:
         return "table-read-only";
+    case ErrorKind::TableNamedTwice:
+        return "table-named-twice";
     case ErrorKind::TableDamaged:
         return "table-damaged";
     case ErrorKind::TableTooLarge:
@@ -244,6 +246,10 @@ const char* reasonName(ErrorReason reason) {
         return "language-driver";
     case ErrorReason::CpgFile:
         return "cpg-file";
+    case ErrorReason::CpgNotAFile:
+        return "cpg-not-a-file";
+    case ErrorReason::CpgTooLong:
+        return "cpg-too-long";
     case ErrorReason::UndoFailed:
         return "undo-failed";
     case ErrorReason::NothingMoved:

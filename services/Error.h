@@ -49,6 +49,8 @@ enum class ErrorKind {
     TableNotFound,             // file (the folder), table, reason (what makes it: may be None)
     TableInUse,                // file, table
     TableReadOnly,             // file, table: an old table or companion marked read-only
+    TableNamedTwice,           // file (the folder), table, choices (the names on disk, sorted):
+                               // names of one table file that differ only in letter case
     TableDamaged,              // file, table, reason, record, field, count, limit
     TableTooLarge,             // file, table, limit (bytes): a table read
     TableWouldBeTooLarge,      // table, limit (bytes): a table the document would make
@@ -56,7 +58,8 @@ enum class ErrorKind {
     TableValueUnreadable,      // file, table, record, field, value, reason
     TableNotWritten,           // file, table, system
     TableNotAsWritten,         // file, table: read back, the written table is not what was built
-    UnknownCodePage,           // file, table, value (the mark found), reason
+    UnknownCodePage,           // file, table, value (the mark found; the .cpg's name when it is
+                               // not read), reason, limit (the longest .cpg read, in bytes)
     ValueDoesNotFit,           // table, field, value
     WorkFolderFailed,          // file (the exchange folder), system
     ReplacementFailed,         // file, system, reason (UndoFailed: left for the next run)
@@ -142,6 +145,8 @@ enum class ErrorReason {
     // UnknownCodePage: where the mark was found
     LanguageDriver,
     CpgFile,
+    CpgNotAFile, // the .cpg is a link, a folder, a pipe or a device, and was not read
+    CpgTooLong,  // the .cpg is longer than any code page's name, and was not read further
     // ReplacementFailed: the old tables could not be put back either
     UndoFailed,
     // ReplacementJournalDamaged: which set the folder holds, as the disk shows it

@@ -23,15 +23,23 @@ DbfReader DbfReader::open(const std::filesystem::path& file, LockedFile::Lock lo
     if (!locked) {
         throw Error(ErrorKind::TableInUse, {.file = file, .table = tableName});
     }
-    return read(std::move(*locked), std::move(tableName));
+    const auto cpg = [&file, table = tableName] { return cpgBeside(file, table); };
+    return read(std::move(*locked), std::move(tableName), cpg);
 }
 
-DbfReader DbfReader::over(LockedFile& file, std::string tableName) {
+DbfReader DbfReader::over(LockedFile& file, std::string tableName, LockedFile* cpg) {
     file.rewind();
-    return read(std::ref(file), std::move(tableName));
+    const auto heldCpg = [cpg]() -> std::optional<CompanionText> {
+        if (cpg == nullptr) {
+            return std::nullopt;
+        }
+        return cpgHeld(*cpg);
+    };
+    return read(std::ref(file), std::move(tableName), heldCpg);
 }
 
-DbfReader DbfReader::read(HeldFile held, std::string tableName) {
+DbfReader DbfReader::read(HeldFile held, std::string tableName,
+                          const std::function<std::optional<CompanionText>()>& cpg) {
     LockedFile& locked = std::visit([](auto& file) -> LockedFile& { return file; }, held);
     const std::filesystem::path& file = locked.path();
     if (locked.size() > kMaxTableBytes) {
@@ -47,7 +55,7 @@ DbfReader DbfReader::read(HeldFile held, std::string tableName) {
         start.resize(had + locked.read(start.data() + had, headerLength - had));
     }
     DbfHeader header = checkDbfHeader(start, locked.size(), file, tableName);
-    CodePage codePage = tableCodePage(header.languageDriver, file, tableName);
+    CodePage codePage = tableCodePage(header.languageDriver, cpg(), file, tableName);
     return DbfReader(std::move(held), std::move(tableName), std::move(header), std::move(codePage));
 }
 

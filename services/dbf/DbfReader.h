@@ -2,11 +2,13 @@
 
 #include "services/Error.h"
 #include "services/dbf/DbfHeader.h"
+#include "services/files/CompanionFile.h"
 #include "services/files/LockedFile.h"
 #include "services/text/CodePage.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,8 +55,10 @@ public:
     static DbfReader open(const std::filesystem::path& file, LockedFile::Lock lock,
                           std::string tableName);
     // The same through a file the caller holds already, read from its start: the reader
-    // borrows it, and must not outlive it.
-    static DbfReader over(LockedFile& file, std::string tableName);
+    // borrows it, and must not outlive it. A caller that holds every file of the table holds
+    // its .cpg file too, if it has one (nullptr when it has none): it is read through that
+    // hold, as Windows lets no other handle read a file held exclusively.
+    static DbfReader over(LockedFile& file, std::string tableName, LockedFile* cpg);
 
     const std::string& tableName() const { return tableName_; }
     const std::filesystem::path& file() const { return held().path(); }
@@ -74,7 +78,9 @@ private:
     friend class DbfRecord;
     using HeldFile = std::variant<LockedFile, std::reference_wrapper<LockedFile>>;
     DbfReader(HeldFile file, std::string tableName, DbfHeader header, CodePage codePage);
-    static DbfReader read(HeldFile file, std::string tableName);
+    // cpg reads the table's .cpg file, once the header is known to be sound.
+    static DbfReader read(HeldFile file, std::string tableName,
+                          const std::function<std::optional<CompanionText>()>& cpg);
     LockedFile& held();
     const LockedFile& held() const;
 

@@ -6,8 +6,6 @@
 #include "services/text/Text.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 namespace velmora {
@@ -29,16 +27,6 @@ constexpr std::pair<std::uint8_t, int> kLanguageDrivers[] = {
     {0x7C, 874},  {0x7D, 1255}, {0x7E, 1256}, {0x86, 737},  {0x87, 852}, {0x88, 857}, {0xC8, 1250},
     {0xC9, 1251}, {0xCA, 1254}, {0xCB, 1253}, {0xCC, 1257},
 };
-
-std::string readSmallFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (!in && !in.eof()) {
-        throw Error(ErrorKind::FileUnreadable, {.file = file, .system = lastSystemError()});
-    }
-    return content.str();
-}
 
 std::string hexByte(std::uint8_t byte) {
     const char* digits = "0123456789ABCDEF";
@@ -82,16 +70,39 @@ int codePageOfLanguageDriver(std::uint8_t languageDriver) {
     return -1;
 }
 
-CodePage tableCodePage(std::uint8_t languageDriver, const std::filesystem::path& file,
-                       const std::string& table) {
+std::optional<CompanionText> cpgBeside(const std::filesystem::path& file,
+                                       const std::string& table) {
     std::filesystem::path cpg = file;
     cpg.replace_extension(".cpg");
-    const auto cpgFiles = findFilesIgnoringCase(file.parent_path(), pathToUtf8(cpg.filename()));
+    const auto found =
+        FolderListing(file.parent_path()).findOnly(pathToUtf8(cpg.filename()), table);
+    if (!found) {
+        return std::nullopt;
+    }
+    return readCompanionFile(*found, table, kMaxCpgBytes);
+}
+
+CompanionText cpgHeld(LockedFile& cpg) {
+    return readCompanionFile(cpg, kMaxCpgBytes);
+}
+
+CodePage tableCodePage(std::uint8_t languageDriver, const std::optional<CompanionText>& cpg,
+                       const std::filesystem::path& file, const std::string& table) {
     int number = 0;
     std::string mark;
     ErrorReason where = ErrorReason::None;
-    if (!cpgFiles.empty()) {
-        mark = text::trim(readSmallFile(cpgFiles.front()));
+    if (cpg && cpg->state != CompanionText::State::Read) {
+        throw Error(ErrorKind::UnknownCodePage,
+                    {.file = file,
+                     .table = table,
+                     .value = pathToUtf8(cpg->file.filename()),
+                     .reason = cpg->state == CompanionText::State::NotAFile
+                                   ? ErrorReason::CpgNotAFile
+                                   : ErrorReason::CpgTooLong,
+                     .limit = kMaxCpgBytes});
+    }
+    if (cpg) {
+        mark = text::trim(cpg->bytes);
         where = ErrorReason::CpgFile;
         number = codePageOfCpgText(mark);
     } else {

@@ -5,6 +5,7 @@
 #include "services/files/NativeFiles.h"
 #include "services/text/Text.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace velmora {
@@ -34,7 +35,7 @@ std::vector<std::filesystem::path> findFilesIgnoringCase(const std::filesystem::
     return FolderListing(folder).find(fileName);
 }
 
-FolderListing::FolderListing(const std::filesystem::path& folder) {
+FolderListing::FolderListing(const std::filesystem::path& folder) : folder_(folder) {
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
@@ -51,19 +52,32 @@ std::vector<std::filesystem::path> FolderListing::find(const std::string& fileNa
     return found;
 }
 
+std::optional<std::filesystem::path> FolderListing::findOnly(const std::string& fileName,
+                                                             const std::string& table) const {
+    const std::vector<std::filesystem::path> found = find(fileName);
+    if (found.size() > 1) {
+        std::vector<std::string> names;
+        for (const std::filesystem::path& file : found) {
+            names.push_back(pathToUtf8(file.filename()));
+        }
+        std::sort(names.begin(), names.end());
+        throw Error(ErrorKind::TableNamedTwice,
+                    {.file = folder_, .table = table, .choices = std::move(names)});
+    }
+    if (found.empty()) {
+        return std::nullopt;
+    }
+    return found.front();
+}
+
 std::optional<std::filesystem::path> findTableFile(const std::filesystem::path& folder,
                                                    const std::string& table) {
-    const std::filesystem::path exact = newTableFile(folder, table);
+    const auto file = FolderListing(folder).findOnly(table + ".DBF", table);
     std::error_code error;
-    if (std::filesystem::is_regular_file(exact, error)) {
-        return exact;
+    if (!file || !std::filesystem::is_regular_file(*file, error)) {
+        return std::nullopt;
     }
-    for (const auto& candidate : findFilesIgnoringCase(folder, table + ".DBF")) {
-        if (std::filesystem::is_regular_file(candidate, error)) {
-            return candidate;
-        }
-    }
-    return std::nullopt;
+    return file;
 }
 
 std::filesystem::path newTableFile(const std::filesystem::path& folder, const std::string& table) {

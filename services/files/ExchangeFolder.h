@@ -16,7 +16,8 @@ std::filesystem::path defaultExchangeFolder();
 void requireExchangeFolder(const std::filesystem::path& folder);
 
 // The file of a table (name without extension, e.g. "SOLUC") in a folder, whatever the letter
-// case of its name on disk (SOLUC.DBF, soluc.dbf); nothing when there is none.
+// case of its name on disk (SOLUC.DBF, soluc.dbf); nothing when there is none. Two names of it
+// are an Error (FolderListing::findOnly).
 std::optional<std::filesystem::path> findTableFile(const std::filesystem::path& folder,
                                                    const std::string& table);
 
@@ -31,7 +32,15 @@ public:
     explicit FolderListing(const std::filesystem::path& folder);
     std::vector<std::filesystem::path> find(const std::string& fileName) const;
 
+    // The one entry named fileName, a file of `table`; nothing when there is none. A folder on
+    // Linux can hold two names that differ only in letter case (PROFT.DBF and proft.dbf), and
+    // which one Horadia means cannot be told: that is an Error (TableNamedTwice) naming them
+    // all, before any run reads one of them or replaces them both.
+    std::optional<std::filesystem::path> findOnly(const std::string& fileName,
+                                                  const std::string& table) const;
+
 private:
+    std::filesystem::path folder_;
     std::multimap<std::string, std::filesystem::path> byUpperName_;
 };
 

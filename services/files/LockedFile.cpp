@@ -10,7 +10,9 @@ namespace {
     if (why == std::errc::no_such_file_or_directory) {
         throw Error(ErrorKind::FileNotFound, {.file = file});
     }
-    if (why == std::errc::is_a_directory || why == std::errc::too_many_symbolic_link_levels) {
+    // A socket, or a device with nothing behind it, cannot be opened at all (ENXIO).
+    if (why == std::errc::is_a_directory || why == std::errc::too_many_symbolic_link_levels ||
+        why == std::errc::no_such_device_or_address) {
         throw Error(ErrorKind::NotARegularFile, {.file = file});
     }
     throw Error(ErrorKind::FileUnreadable, {.file = file, .system = why});

@@ -1,5 +1,6 @@
 #include "conversion/ConversionRun.h"
 #include "formats/ExchangeTables.h"
+#include "services/dbf/TableFileBuilder.h"
 #include "support/NoteLines.h"
 #include "support/TableFixtures.h"
 #include "support/TestSupport.h"
@@ -105,6 +106,61 @@ TEST_F(TableChanges, AnOldTableWithoutNamesNamesItsRowsByKey) {
                 ElementsAre("row-added table=PROFT value=E0 (Luis Pérez)",
                             "code-moved table=PROFT code=PEREZ before=E1 after=E0 (Luis Pérez)"));
 }
+
+// Another program's old PROFT in UTF-8, as its .cpg file says: read in that code page (through
+// the conversion's own hold on the .cpg, the one way Windows lets a held file be read), Ñ17 is
+// the teacher the document still has. A .cpg that is a link is not followed, and the table is
+// not compared rather than misread.
+struct OldCodePageFile {
+    std::string name;
+    std::function<void(const std::filesystem::path& exchange, const TempDir& home)> make;
+    std::vector<std::string> notes;
+};
+
+void PrintTo(const OldCodePageFile& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OldTableCodePage : public TableChanges,
+                         public ::testing::WithParamInterface<OldCodePageFile> {};
+
+TEST_P(OldTableCodePage, IsTheOneItsOwnCpgFileNames) {
+    const auto padded = [](const std::string& text, std::size_t width) {
+        return text + std::string(width - text.size(), ' ');
+    };
+    writeFile(exchange / "PROFT.DBF",
+              dbfFile(0x03, {{"ABREV", 'C', 10}, {"NOMBRE", 'C', 80}, {"X_EMPLEADO", 'C', 10}},
+                      {" " + padded("PEÑA", 10) + padded("Ana Peñalver", 80) + padded("Ñ17", 10)}));
+    GetParam().make(exchange.path(), home);
+
+    const auto summary =
+        convert(smallSchoolXml({{"Ñ17", "Ana Peñalver", "PEÑA"}}, {{"A1", "Aula", "A1"}}));
+
+    EXPECT_EQ(noteLines(summary.notes, {NoteKind::RowAdded, NoteKind::RowRemoved,
+                                        NoteKind::CodeMoved, NoteKind::TableNotCompared}),
+              GetParam().notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OldTableCodePage,
+    ::testing::Values(OldCodePageFile{"APlainFile",
+                                      [](const std::filesystem::path& exchange, const TempDir&) {
+                                          writeFile(exchange / "proft.CPG", "UTF-8");
+                                      },
+                                      {}}
+#ifndef _WIN32
+                      ,
+                      OldCodePageFile{
+                          "ALink",
+                          [](const std::filesystem::path& exchange, const TempDir& home) {
+                              writeFile(home / "utf8.cpg", "UTF-8");
+                              std::filesystem::create_symlink(home / "utf8.cpg",
+                                                              exchange / "PROFT.cpg");
+                          },
+                          {"table-not-compared table=PROFT reason=unknown-code-page"}}
+#endif
+                      ),
+    [](const auto& info) { return info.param.name; });
 
 // What the folder held before a first conversion: nothing to compare with, and no reason to
 // stop the run.

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +43,9 @@ public:
 
     // Waits for the child to end and gives its exit status.
     int wait();
+    // The same, waiting at most `limit`: a child still running then is ended at once, and
+    // nothing is given.
+    std::optional<int> waitAtMost(std::chrono::milliseconds limit);
 
 private:
     struct Handles;

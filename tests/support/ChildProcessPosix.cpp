@@ -1,11 +1,13 @@
 #include "support/ChildProcess.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -173,6 +175,27 @@ std::string ChildProcess::readLine() {
 
 void ChildProcess::closeInput() {
     closeIfOpen(handles_->input);
+}
+
+std::optional<int> ChildProcess::waitAtMost(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!ended_) {
+        int raw = 0;
+        const pid_t done = ::waitpid(handles_->pid, &raw, WNOHANG);
+        if (done == handles_->pid) {
+            ended_ = true;
+            status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        } else if (done < 0 && errno != EINTR) {
+            throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
+        } else if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(handles_->pid, SIGKILL);
+            wait();
+            return std::nullopt;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    return status_;
 }
 
 int ChildProcess::wait() {

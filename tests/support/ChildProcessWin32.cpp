@@ -214,6 +214,16 @@ void ChildProcess::closeInput() {
     handles_->input.reset();
 }
 
+std::optional<int> ChildProcess::waitAtMost(std::chrono::milliseconds limit) {
+    if (!ended_ && ::WaitForSingleObject(handles_->process.get(),
+                                         static_cast<DWORD>(limit.count())) == WAIT_TIMEOUT) {
+        ::TerminateProcess(handles_->process.get(), 1);
+        wait();
+        return std::nullopt;
+    }
+    return wait();
+}
+
 int ChildProcess::wait() {
     if (ended_) {
         return status_;

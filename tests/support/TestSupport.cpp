@@ -3,6 +3,7 @@
 #include "services/dbf/DbfReader.h"
 
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -204,14 +205,17 @@ bool anotherProcessCanLock(const std::filesystem::path& file, ForeignLockKind ki
 namespace {
 
 CliOutcome runProgram(const std::filesystem::path& program, const std::filesystem::path& folder,
-                      const std::vector<std::string>& arguments, const Environment& environment) {
+                      const std::vector<std::string>& arguments, const Environment& environment,
+                      std::optional<std::chrono::seconds> limit = std::nullopt) {
     ChildOptions options;
     options.environment = environment;
     options.workingFolder = folder;
     options.outputFile = folder / "cli.out";
     options.errorFile = folder / "cli.err";
-    const int status = ChildProcess(program, arguments, options).wait();
-    return {status, readFile(options.outputFile), readFile(options.errorFile)};
+    ChildProcess child(program, arguments, options);
+    const std::optional<int> status = limit ? child.waitAtMost(*limit) : child.wait();
+    return {status.value_or(-1), readFile(options.outputFile), readFile(options.errorFile),
+            !status.has_value()};
 }
 
 } // namespace
@@ -219,6 +223,11 @@ CliOutcome runProgram(const std::filesystem::path& program, const std::filesyste
 CliOutcome runCli(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
                   const Environment& environment) {
     return runProgram(cliProgram(), folder, arguments, environment);
+}
+
+CliOutcome runCliWithin(std::chrono::seconds limit, const std::filesystem::path& folder,
+                        const std::vector<std::string>& arguments, const Environment& environment) {
+    return runProgram(cliProgram(), folder, arguments, environment, limit);
 }
 
 CliOutcome runStoppingCli(const std::filesystem::path& folder,

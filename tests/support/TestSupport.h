@@ -3,6 +3,7 @@
 #include "services/files/FileSystem.h"
 #include "support/ChildProcess.h"
 
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -88,11 +89,13 @@ private:
 // True when another process could take this lock on the file now; it lets it go at once.
 bool anotherProcessCanLock(const std::filesystem::path& file, ForeignLockKind kind);
 
-// What a run of velmora-cli gave: exit status, standard output and standard error.
+// What a run of velmora-cli gave: exit status, standard output and standard error; and
+// whether it had to be ended because it went on past its time (then status is -1).
 struct CliOutcome {
     int status = -1;
     std::string out;
     std::string err;
+    bool cutOff = false;
 };
 
 // Variables set for a child process, name and value (UTF-8).
@@ -104,6 +107,12 @@ CliOutcome runCli(const std::filesystem::path& folder, const std::vector<std::st
                   const Environment& environment = {});
 CliOutcome runCli(const TempDir& folder, const std::vector<std::string>& arguments,
                   const Environment& environment = {});
+
+// The same for a run that must not wait on anything: one still going after `limit` is ended,
+// and its outcome says so, instead of the test waiting with it.
+CliOutcome runCliWithin(std::chrono::seconds limit, const std::filesystem::path& folder,
+                        const std::vector<std::string>& arguments,
+                        const Environment& environment = {});
 
 // The same with the test-only build of velmora-cli (tests/support/StoppingCli.cpp) that ends at
 // once after the step of the replacement of the tables that VELMORA_STOP_AFTER_STEP names, with

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct CodePageCase {
     const char* name;
     std::uint8_t languageDriver;
-    const char* cpg; // nullptr: no .cpg file beside the table
+    std::optional<std::string> cpg; // nothing: no .cpg file beside the table
     std::string storedName;
     std::string readBack;
 };
@@ -195,49 +196,54 @@ TEST_P(TableCodePage, TextIsReadInTheCodePageTheTableDeclares) {
                                 {" " + c.storedName + std::string(12 - c.storedName.size(), ' ')});
     bytes[29] = static_cast<char>(c.languageDriver);
     writeFile(file, bytes);
-    if (c.cpg != nullptr) {
-        writeFile(dir / "soluc.CPG", c.cpg);
+    if (c.cpg) {
+        writeFile(dir / "soluc.CPG", *c.cpg);
     }
     DbfReader table = openFile(file);
     EXPECT_EQ(column(table, "NOMBRE"), std::vector<std::string>{c.readBack});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TableCodePage,
-                         ::testing::Values(CodePageCase{"Windows1252ByItsMark", 0x03, nullptr,
-                                                        "Pe\xF1"
-                                                        "a \x80",
-                                                        "Peña €"},
-                                           CodePageCase{"NoMarkMeansWindows1252", 0x00, nullptr,
-                                                        "Pe\xF1"
-                                                        "a",
-                                                        "Peña"},
-                                           CodePageCase{"Dos850ByItsMark", 0x02, nullptr,
-                                                        "Pe\xA4"
-                                                        "a \x82",
-                                                        "Peña é"},
-                                           CodePageCase{"Utf8ByACpgFile", 0x00, "UTF-8\n",
-                                                        "Pe\xC3\xB1"
-                                                        "a \xE2\x82\xAC",
-                                                        "Peña €"},
-                                           CodePageCase{"TheCpgFileWinsOverTheMark", 0x03,
-                                                        "OEM 850",
-                                                        "Pe\xA4"
-                                                        "a",
-                                                        "Peña"},
-                                           CodePageCase{"AnsiNumberInTheCpgFile", 0x02, "ANSI 1252",
-                                                        "Pe\xF1"
-                                                        "a",
-                                                        "Peña"},
-                                           CodePageCase{"Latin1ByItsCpgName", 0x00, "88591",
-                                                        "Pe\xF1"
-                                                        "a",
-                                                        "Peña"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TableCodePage,
+    ::testing::Values(CodePageCase{"Windows1252ByItsMark", 0x03, std::nullopt,
+                                   "Pe\xF1"
+                                   "a \x80",
+                                   "Peña €"},
+                      CodePageCase{"NoMarkMeansWindows1252", 0x00, std::nullopt,
+                                   "Pe\xF1"
+                                   "a",
+                                   "Peña"},
+                      CodePageCase{"Dos850ByItsMark", 0x02, std::nullopt,
+                                   "Pe\xA4"
+                                   "a \x82",
+                                   "Peña é"},
+                      CodePageCase{"Utf8ByACpgFile", 0x00, "UTF-8\n",
+                                   "Pe\xC3\xB1"
+                                   "a \xE2\x82\xAC",
+                                   "Peña €"},
+                      CodePageCase{"TheCpgFileWinsOverTheMark", 0x03, "OEM 850",
+                                   "Pe\xA4"
+                                   "a",
+                                   "Peña"},
+                      CodePageCase{"AnsiNumberInTheCpgFile", 0x02, "ANSI 1252",
+                                   "Pe\xF1"
+                                   "a",
+                                   "Peña"},
+                      CodePageCase{"CpgFileAsLongAsOneIsRead", 0x00,
+                                   "UTF-8" + std::string(251, ' '),
+                                   "Pe\xC3\xB1"
+                                   "a",
+                                   "Peña"},
+                      CodePageCase{"Latin1ByItsCpgName", 0x00, "88591",
+                                   "Pe\xF1"
+                                   "a",
+                                   "Peña"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct UnknownMarkCase {
     const char* name;
     std::uint8_t languageDriver;
-    const char* cpg;
+    std::optional<std::string> cpg;
     const char* mark;
     ErrorReason where;
 };
@@ -251,18 +257,22 @@ TEST_P(UnknownCodePage, IsAnErrorNotAGuess) {
     std::string bytes = dbfFile(0x03, {{"NOMBRE", 'C', 4}}, {" Pena"});
     bytes[29] = static_cast<char>(c.languageDriver);
     writeFile(file, bytes);
-    if (c.cpg != nullptr) {
-        writeFile(dir / "SOLUC.cpg", c.cpg);
+    if (c.cpg) {
+        writeFile(dir / "SOLUC.cpg", *c.cpg);
     }
     EXPECT_TRUE(failsWith([&] { openFile(file); }, ErrorKind::UnknownCodePage,
                           {.table = "SOLUC", .value = c.mark, .reason = c.where}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnknownCodePage,
-                         ::testing::Values(UnknownMarkCase{"UnknownLanguageDriver", 0xEE, nullptr,
-                                                           "0xEE", ErrorReason::LanguageDriver},
-                                           UnknownMarkCase{"UnknownCpgText", 0x03, "KLINGON",
-                                                           "KLINGON", ErrorReason::CpgFile},
-                                           UnknownMarkCase{"MultiByteCodePage", 0x7B, nullptr,
-                                                           "0x7B", ErrorReason::LanguageDriver}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnknownCodePage,
+    ::testing::Values(UnknownMarkCase{"UnknownLanguageDriver", 0xEE, std::nullopt, "0xEE",
+                                      ErrorReason::LanguageDriver},
+                      UnknownMarkCase{"UnknownCpgText", 0x03, "KLINGON", "KLINGON",
+                                      ErrorReason::CpgFile},
+                      UnknownMarkCase{"MultiByteCodePage", 0x7B, std::nullopt, "0x7B",
+                                      ErrorReason::LanguageDriver},
+                      // Longer than any name: not read on to its end.
+                      UnknownMarkCase{"CpgFileTooLong", 0x03, "UTF-8" + std::string(252, ' '),
+                                      "SOLUC.cpg", ErrorReason::CpgTooLong}),
+    [](const auto& info) { return std::string(info.param.name); });
