@@ -121,7 +121,7 @@ std::string outputClash(const ErrorDetails& d, const std::string& file) {
         break;
     }
     const std::string other = roleOfFile(d.otherRole, d.table);
-    const std::string where = quoted(fileText(pathFromUtf8(d.value)));
+    const std::string where = quotedFile(pathFromUtf8(d.value));
     const std::string what = d.reason == ErrorReason::ReachedOtherwise
                                  ? "ese nombre lleva a " + where + ", que es " + other
                              : d.reason == ErrorReason::InsideFolder
