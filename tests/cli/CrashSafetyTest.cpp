@@ -129,9 +129,7 @@ protected:
     static void letTimePass(const std::filesystem::path& exchange) {
         for (const auto& entry : std::filesystem::directory_iterator(exchange)) {
             if (entry.path().filename().string().starts_with(".velmora-trabajo-")) {
-                std::filesystem::last_write_time(entry.path(),
-                                                 std::filesystem::file_time_type::clock::now() -
-                                                     std::chrono::hours(1));
+                ageFolder(entry.path(), std::chrono::hours(1));
             }
         }
     }
@@ -213,7 +211,14 @@ TEST_F(CrashSafety, ARecoveryKilledAfterAnyChangeIsTakenOnByTheNextCommand) {
     const Run whole = convertWith({});
     ASSERT_EQ(whole.outcome.status, 0) << whole.outcome.err;
     int recoveries = 0;
-    for (int step = 1; step <= static_cast<int>(whole.steps.size()); ++step) {
+#ifdef _WIN32
+    // Every process costs Wine a third of a second: there every third conversion step is taken
+    // (and every step of its recovery); the run on Linux takes them all.
+    constexpr int kStride = 3;
+#else
+    constexpr int kStride = 1;
+#endif
+    for (int step = 1; step <= static_cast<int>(whole.steps.size()); step += kStride) {
         const Run killed = convertWith({.stopAfter = step});
         ASSERT_EQ(killed.outcome.status, kStopped) << killed.outcome.err;
         // What the recovery does, left to finish.

@@ -1,5 +1,6 @@
 // Old tables that someone protected or that another program holds: a conversion refuses them
 // before anything changes, says which, and the next command finds the folder whole.
+#include "services/text/Text.h"
 #include "support/ExchangeSets.h"
 
 #include <gmock/gmock.h>
@@ -81,7 +82,8 @@ TEST_P(ProtectedTables, AreRefusedBeforeAnythingChangesAndTheNextCommandWorks) {
             home, {"convert", pathToUtf8(sets.newDocument), "--exchange", pathToUtf8(exchange)});
         EXPECT_EQ(refused.status, 1) << refused.out;
         EXPECT_THAT(refused.err, HasSubstr(GetParam().said));
-        EXPECT_THAT(refused.err, HasSubstr(GetParam().file));
+        // Windows may keep the name the file had before it was renamed in another case.
+        EXPECT_THAT(text::asciiUpper(refused.err), HasSubstr(text::asciiUpper(GetParam().file)));
         EXPECT_THAT(refused.err, HasSubstr("No se ha cambiado nada"));
     }
     EXPECT_EQ(treeSnapshot(exchange), before);

@@ -8,7 +8,38 @@
 #include <sstream>
 #include <stdexcept>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace velmora::testing {
+
+void ageFolder(const std::filesystem::path& folder, std::chrono::hours age) {
+#ifdef _WIN32
+    // The C++ library opens no folder to set its time on Windows: the system's own call does.
+    const HANDLE handle =
+        ::CreateFileW(folder.c_str(), FILE_WRITE_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        throw std::runtime_error("cannot open " + pathToUtf8(folder) + " to age it");
+    }
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time{};
+    time.LowPart = now.dwLowDateTime;
+    time.HighPart = now.dwHighDateTime;
+    time.QuadPart -= static_cast<ULONGLONG>(age.count()) * 3600ULL * 10000000ULL;
+    FILETIME then{time.LowPart, time.HighPart};
+    const bool set = ::SetFileTime(handle, nullptr, nullptr, &then) != 0;
+    ::CloseHandle(handle);
+    if (!set) {
+        throw std::runtime_error("cannot age " + pathToUtf8(folder));
+    }
+#else
+    std::filesystem::last_write_time(folder, std::filesystem::file_time_type::clock::now() - age);
+#endif
+}
 
 TempDir::TempDir(const std::filesystem::path& parent) {
     std::random_device random;

@@ -147,6 +147,9 @@ std::filesystem::path exampleDocument();
 
 // The project's source folder, velmora-cli as built for the tests, and its test-only build.
 std::filesystem::path sourceFolder();
+
+// Sets a folder's time of last change that long ago, as if it had been left there since.
+void ageFolder(const std::filesystem::path& folder, std::chrono::hours age);
 std::filesystem::path cliProgram();
 std::filesystem::path stoppingCliProgram();
 
