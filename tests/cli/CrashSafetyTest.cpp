@@ -189,7 +189,13 @@ TEST_F(CrashSafety, AConversionKilledWhileItUndoesLeavesTheOldSet) {
         }
     }
     ASSERT_GE(moves.size(), 9u + 8u);
-    for (const int failing : {moves.front(), moves[8], moves[9], moves.back()}) {
+#ifdef _WIN32
+    // Under Wine, where a process costs a third of a second: a move out and a move in.
+    const std::vector<int> failingMoves{moves[8], moves.back()};
+#else
+    const std::vector<int> failingMoves{moves.front(), moves[8], moves[9], moves.back()};
+#endif
+    for (const int failing : failingMoves) {
         const Run failed = convertWith({.failAt = failing});
         SCOPED_TRACE("failed at " + whole.steps[static_cast<std::size_t>(failing - 1)]);
         ASSERT_EQ(failed.outcome.status, 1) << failed.outcome.err;
@@ -212,9 +218,9 @@ TEST_F(CrashSafety, ARecoveryKilledAfterAnyChangeIsTakenOnByTheNextCommand) {
     ASSERT_EQ(whole.outcome.status, 0) << whole.outcome.err;
     int recoveries = 0;
 #ifdef _WIN32
-    // Every process costs Wine a third of a second: there every third conversion step is taken
+    // Every process costs Wine a third of a second: there every sixth conversion step is taken
     // (and every step of its recovery); the run on Linux takes them all.
-    constexpr int kStride = 3;
+    constexpr int kStride = 6;
 #else
     constexpr int kStride = 1;
 #endif
