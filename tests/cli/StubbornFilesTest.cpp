@@ -71,7 +71,7 @@ protected:
 // go, the next command tidies and the conversion goes on.
 TEST_F(StubbornFiles, AFileThatCannotBeMovedNorRemovedKeepsTheNewSetAndBlocksOnlyAConversion) {
     const Environment stubborn{
-        {"VELMORA_FAIL_MATCHING", "^(rename|remove) .*/anteriores/ASIGNOMT\\.MDX"}};
+        {"VELMORA_FAIL_MATCHING", "rename,remove:/anteriores/ASIGNOMT.MDX"}};
 
     const CliOutcome read = stopping(dump(exchange), stubborn);
     EXPECT_EQ(read.status, 0) << read.err;
@@ -95,9 +95,8 @@ TEST_F(StubbornFiles, AFileThatCannotBeMovedNorRemovedKeepsTheNewSetAndBlocksOnl
 
 // Moved out of the way but never removed: nothing waits on it, and the run says where it is.
 TEST_F(StubbornFiles, AFileMovedOutOfTheWayButNotRemovedIsNotedAndRemovedLater) {
-    const CliOutcome converted =
-        stopping(convert(exchange),
-                 {{"VELMORA_FAIL_MATCHING", "^remove .*/\\.velmora-restos/.*ASIGNOMT\\.MDX"}});
+    const CliOutcome converted = stopping(
+        convert(exchange), {{"VELMORA_FAIL_MATCHING", "remove:/.velmora-restos/*ASIGNOMT.MDX"}});
     EXPECT_EQ(converted.status, 0) << converted.err;
     EXPECT_THAT(converted.out, HasSubstr("1 archivo que no se ha podido borrar"));
     EXPECT_FALSE(std::filesystem::exists(exchange / ".velmora-diario"));

@@ -2,8 +2,9 @@
 // to a disk is counted from 1, and the environment tells the process what to do with them.
 //   VELMORA_STEP_LOG=FILE        one line per change is added to FILE: "N kind path[ -> to]"
 //   VELMORA_FAIL_STEPS=N[,M...]  those changes fail with an input/output error, not made
-//   VELMORA_FAIL_MATCHING=REGEX  so do the changes whose "kind path[ -> to]", written with
-//                                forward slashes, the regular expression finds
+//   VELMORA_FAIL_MATCHING=KINDS:WORDS  so do the changes of those kinds (a comma list:
+//                                rename,remove) whose "path[ -> to]", written with forward
+//                                slashes, holds the words (separated by *) in that order
 //   VELMORA_STOP_AFTER_STEP=N    the process ends at once after change N, status 86, as a
 //                                crash would end it: no destructor runs, nothing is tidied
 //   VELMORA_WAIT_AFTER_STEP=N    after change N the process waits until the file named by
@@ -18,11 +19,11 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -50,10 +51,20 @@ std::optional<std::string> variable(const char* name) {
 #endif
 }
 
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::istringstream list(text);
+    for (std::string part; std::getline(list, part, separator);) {
+        parts.push_back(part);
+    }
+    return parts;
+}
+
 struct Plan {
     std::optional<std::filesystem::path> log;
     std::set<long> failing;
-    std::optional<std::regex> failingChanges;
+    std::vector<std::string> failingKinds;
+    std::vector<std::string> failingWords;
     long stopAfter = 0;
     long waitAfter = 0;
     std::filesystem::path waitFor;
@@ -69,7 +80,11 @@ struct Plan {
             }
         }
         if (const auto pattern = variable("VELMORA_FAIL_MATCHING")) {
-            failingChanges.emplace(*pattern);
+            const std::size_t colon = pattern->find(':');
+            failingKinds = split(pattern->substr(0, colon), ',');
+            if (colon != std::string::npos) {
+                failingWords = split(pattern->substr(colon + 1), '*');
+            }
         }
         if (const auto step = variable("VELMORA_STOP_AFTER_STEP")) {
             stopAfter = std::atol(step->c_str());
@@ -89,6 +104,22 @@ Plan& plan() {
 }
 
 long taken = 0;
+
+bool isFailingChange(std::string_view kind, const std::string& change) {
+    const auto& kinds = plan().failingKinds;
+    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
+        return false;
+    }
+    std::size_t at = 0;
+    for (const std::string& word : plan().failingWords) {
+        at = change.find(word, at);
+        if (at == std::string::npos) {
+            return false;
+        }
+        at += word.size();
+    }
+    return true;
+}
 // Tables are written side by side: one change at a time, from its beginning to its end, so that
 // every change has its own number and a stop after one ends the process right after it.
 std::mutex oneAtATime;
@@ -99,17 +130,16 @@ std::error_code begin(std::string_view kind, const std::filesystem::path& path,
                       const std::filesystem::path& to) {
     oneAtATime.lock();
     ++taken;
-    std::string change = std::string(kind) + ' ' + pathToUtf8(path);
+    std::string change = pathToUtf8(path);
     if (!to.empty()) {
         change += " -> " + pathToUtf8(to);
     }
     if (plan().log) {
         std::ofstream log(*plan().log, std::ios::app | std::ios::binary);
-        log << taken << ' ' << change << '\n';
+        log << taken << ' ' << kind << ' ' << change << '\n';
     }
     std::replace(change.begin(), change.end(), '\\', '/');
-    if (plan().failing.count(taken) != 0 ||
-        (plan().failingChanges && std::regex_search(change, *plan().failingChanges))) {
+    if (plan().failing.count(taken) != 0 || isFailingChange(kind, change)) {
         oneAtATime.unlock();
         return std::make_error_code(std::errc::io_error);
     }
