@@ -218,11 +218,13 @@ TEST_F(CrashSafety, ARecoveryKilledAfterAnyChangeIsTakenOnByTheNextCommand) {
     ASSERT_EQ(whole.outcome.status, 0) << whole.outcome.err;
     int recoveries = 0;
 #ifdef _WIN32
-    // Every process costs Wine a third of a second: there every sixth conversion step is taken
-    // (and every step of its recovery); the run on Linux takes them all.
-    constexpr int kStride = 6;
+    // Every process costs Wine a third of a second: there every ninth conversion step is taken,
+    // and every third change of its recovery; the run on Linux takes them all.
+    constexpr int kStride = 9;
+    constexpr int kRecoveryStride = 3;
 #else
     constexpr int kStride = 1;
+    constexpr int kRecoveryStride = 1;
 #endif
     for (int step = 1; step <= static_cast<int>(whole.steps.size()); step += kStride) {
         const Run killed = convertWith({.stopAfter = step});
@@ -235,7 +237,8 @@ TEST_F(CrashSafety, ARecoveryKilledAfterAnyChangeIsTakenOnByTheNextCommand) {
         ASSERT_EQ(withSteps(dumpArguments(copy), {}, log).status, 0);
         const std::optional<Set> expected = setIn(copy);
         const std::vector<std::string> recovery = lines(log);
-        for (int change = 1; change <= static_cast<int>(recovery.size()); ++change) {
+        for (int change = 1; change <= static_cast<int>(recovery.size());
+             change += kRecoveryStride) {
             SCOPED_TRACE("conversion killed after " +
                          whole.steps[static_cast<std::size_t>(step - 1)] + ", its recovery after " +
                          recovery[static_cast<std::size_t>(change - 1)]);
