@@ -132,9 +132,10 @@ std::vector<Case> cases() {
         {"ConvertTheDocumentIsATable", Run::Convert,
          [](const Scene& s) {
              // The conversion itself would write the table over the document it reads.
+             // In place of the table: Windows would not hold both names.
+             std::filesystem::remove(s.exchange / "CURSOST.DBF");
              const auto document = s.exchange / "Cursost.dbf";
-             std::filesystem::copy_file(s.sets.newDocument, document,
-                                        std::filesystem::copy_options::overwrite_existing);
+             std::filesystem::copy_file(s.sets.newDocument, document);
              return Asked{{},
                           document,
                           "La tabla CURSOST no puede escribirse en " + shown(document) + ": es " +
