@@ -7,9 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <map>
 #include <optional>
 
@@ -44,17 +42,6 @@ struct Steps {
     std::optional<int> failAt;
     std::optional<int> stopAfter;
 };
-
-std::vector<std::string> lines(const std::filesystem::path& file) {
-    std::vector<std::string> all;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        // One kind of separator, so that a step is found by its path on either system.
-        std::replace(line.begin(), line.end(), '\\', '/');
-        all.push_back(line);
-    }
-    return all;
-}
 
 class CrashSafety : public ::testing::Test {
 protected:
@@ -109,7 +96,7 @@ protected:
         std::filesystem::copy(oldSet, run.exchange);
         const auto log = temp / ("steps" + std::to_string(runs));
         run.outcome = withSteps(convertArguments(run.exchange), steps, log);
-        run.steps = lines(log);
+        run.steps = stepLog(log);
         return run;
     }
 
@@ -236,7 +223,7 @@ TEST_F(CrashSafety, ARecoveryKilledAfterAnyChangeIsTakenOnByTheNextCommand) {
         letTimePass(copy);
         ASSERT_EQ(withSteps(dumpArguments(copy), {}, log).status, 0);
         const std::optional<Set> expected = setIn(copy);
-        const std::vector<std::string> recovery = lines(log);
+        const std::vector<std::string> recovery = stepLog(log);
         for (int change = 1; change <= static_cast<int>(recovery.size());
              change += kRecoveryStride) {
             SCOPED_TRACE("conversion killed after " +

@@ -7,23 +7,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <sstream>
-
 namespace velmora::testing {
 namespace {
 
 using ::testing::HasSubstr;
-
-std::vector<std::string> stepsIn(const std::filesystem::path& log) {
-    std::vector<std::string> steps;
-    std::istringstream lines(readFile(log));
-    for (std::string line; std::getline(lines, line);) {
-        std::replace(line.begin(), line.end(), '\\', '/');
-        steps.push_back(line);
-    }
-    return steps;
-}
 
 class StubbornFiles : public ::testing::Test {
 protected:
@@ -33,7 +20,7 @@ protected:
         const auto scratch = sets.freshExchange("scratch");
         const auto log = sets.root / "conversion-steps";
         ASSERT_EQ(stopping(convert(scratch), {{"VELMORA_STEP_LOG", pathToUtf8(log)}}).status, 0);
-        const std::vector<std::string> steps = stepsIn(log);
+        const std::vector<std::string> steps = stepLog(log);
         int lastIn = 0;
         for (std::size_t step = 0; step < steps.size(); ++step) {
             if (steps[step].find(" rename ") != std::string::npos &&
@@ -70,8 +57,7 @@ protected:
 // the tables are read all the same, a new conversion waits and says why, and once the file can
 // go, the next command tidies and the conversion goes on.
 TEST_F(StubbornFiles, AFileThatCannotBeMovedNorRemovedKeepsTheNewSetAndBlocksOnlyAConversion) {
-    const Environment stubborn{
-        {"VELMORA_FAIL_MATCHING", "rename,remove:/anteriores/ASIGNOMT.MDX"}};
+    const Environment stubborn{{"VELMORA_FAIL_MATCHING", "rename,remove:/anteriores/ASIGNOMT.MDX"}};
 
     const CliOutcome read = stopping(dump(exchange), stubborn);
     EXPECT_EQ(read.status, 0) << read.err;

@@ -2,6 +2,7 @@
 
 #include "services/dbf/DbfReader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -66,6 +67,23 @@ std::string readFile(const std::filesystem::path& file) {
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+std::vector<std::string> stepLog(const std::filesystem::path& file) {
+    std::vector<std::string> steps;
+    // A process that changed nothing wrote no log.
+    if (!std::filesystem::exists(file)) {
+        return steps;
+    }
+    std::istringstream lines(readFile(file));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        std::replace(line.begin(), line.end(), '\\', '/');
+        steps.push_back(line);
+    }
+    return steps;
 }
 
 void writeFile(const std::filesystem::path& file, const std::string& content) {

@@ -35,6 +35,11 @@ private:
 std::string readFile(const std::filesystem::path& file);
 void writeFile(const std::filesystem::path& file, const std::string& content);
 
+// The steps the native seam of the test-only build wrote to VELMORA_STEP_LOG, one a line, with
+// one kind of separator so that a step is found by its path on either system; none when the
+// process changed nothing and so wrote no log.
+std::vector<std::string> stepLog(const std::filesystem::path& file);
+
 // Sauce service document text, UTF-8, for fixtures:
 //   sauceXml({{"MATERIAS", {{"M1", "Matemáticas", "MATES", "C1", "90"}}}})
 // Each record is a list of salida values; a value "dato=NAME|text" gets a dato attribute.
