@@ -94,8 +94,7 @@ void RunNotes::addOrRepeat(const Note& note) {
     if (made) {
         addEntry(details, note.record);
     }
-    // Records left unused are counted one by one, however few notes tell of them.
-    if (note.kind == NoteKind::RecordSkipped) {
+    if (countsEveryRepeat(note.kind)) {
         counts_[static_cast<std::size_t>(note.kind)] += repeats;
     }
 }

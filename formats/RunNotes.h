@@ -35,6 +35,13 @@ enum class NoteKind {
 
 inline constexpr std::size_t kNoteKindCount = static_cast<std::size_t>(NoteKind::FileLeft) + 1;
 
+// Whether the kind is counted by the records it happened to rather than by its notes: records
+// left unused are told of in a few notes, each with its repeats, but the school hears how many
+// records there were.
+constexpr bool countsEveryRepeat(NoteKind kind) {
+    return kind == NoteKind::RecordSkipped;
+}
+
 // One note, as a run makes it and as it is read back. Its texts are views: of the run's own
 // texts while it is added, of the notes' texts when read back, valid while the notes last and
 // no further note is added.
