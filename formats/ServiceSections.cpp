@@ -22,14 +22,16 @@ bool keepsEveryRecord(std::string_view section) {
 // Valueless records of the other sections kept as records, each section's first ones.
 constexpr std::size_t kValuelessKept = 4;
 
+} // namespace
+
 // Follows the path /SERVICIO/SALIDAS/listasal[@seq]/listasal/salida down the document by
 // depth, element names outside any namespace as the path names them, and keeps the records of
 // the wanted sections. Whether the root is a service document is judged by local names.
-class SectionReader : public XmlEvents {
+class ServiceSections::Reader : public XmlEvents {
 public:
-    using Sections = std::map<std::string, ServiceSections::Section, std::less<>>;
+    using Sections = std::map<std::string, Section, std::less<>>;
 
-    explicit SectionReader(Sections& sections) : sections_(sections) {}
+    explicit Reader(Sections& sections) : sections_(sections) {}
 
     void startElement(std::string_view name, bool inNamespace,
                       const XmlAttributes& attributes) override {
@@ -104,7 +106,7 @@ public:
     }
 
 private:
-    ServiceSections::Section* wantedSection(const std::optional<std::string>& seq) {
+    Section* wantedSection(const std::optional<std::string>& seq) {
         if (!seq) {
             return nullptr;
         }
@@ -136,14 +138,12 @@ private:
     bool underServicio_ = false;
     bool hasSalidas_ = false;
     bool inSalidas_ = false;
-    ServiceSections::Section* section_ = nullptr;
+    Section* section_ = nullptr;
     bool keepsEveryRecord_ = false;
     bool inRecord_ = false;
     bool inValue_ = false;
     SauceRecordBuilder records_;
 };
-
-} // namespace
 
 ServiceSections::ServiceSections() {
     for (const char* name : kConvertedSections) {
@@ -153,7 +153,7 @@ ServiceSections::ServiceSections() {
 
 ServiceSections ServiceSections::load(const std::filesystem::path& document) {
     ServiceSections sections;
-    SectionReader reader(sections.sections_);
+    Reader reader(sections.sections_);
     const XmlOutline outline = serviceDocumentOutline();
     streamXmlFile(document, reader, &outline);
     reader.requireServiceDocument(document);
@@ -162,7 +162,7 @@ ServiceSections ServiceSections::load(const std::filesystem::path& document) {
 
 ServiceSections ServiceSections::parse(const std::string& xml, const std::filesystem::path& file) {
     ServiceSections sections;
-    SectionReader reader(sections.sections_);
+    Reader reader(sections.sections_);
     const XmlOutline outline = serviceDocumentOutline();
     streamXmlText(xml, file, reader, &outline);
     reader.requireServiceDocument(file);

@@ -30,14 +30,16 @@ public:
     // memory than their text did.
     std::size_t valuelessLeftOut(const std::string& section) const;
 
+private:
     struct Section {
         std::vector<SauceRecord> records;
         std::size_t read = 0;
         std::size_t valuelessKept = 0;
         std::size_t valuelessLeftOut = 0;
     };
+    // What fills the sections as the parser reads the document.
+    class Reader;
 
-private:
     ServiceSections();
 
     std::map<std::string, Section, std::less<>> sections_;
