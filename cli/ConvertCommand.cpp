@@ -33,9 +33,10 @@ struct ConvertOptions {
 // The report changes with the tables or not at all: its draft is made before the run starts,
 // once its place is known to be none of the run's files, so that a report that cannot be written
 // stops the run before it changes anything; it is written once the run knows what it did, and
-// put in place together with the new tables.
-void writeReportAlong(ConversionRun& run, FileDraft& report,
-                      const std::filesystem::path& document) {
+// put in place together with the new tables. Whether the disk confirms its name is known only
+// then, and judged once the tables are final: notConfirmed says why it did not.
+void writeReportAlong(ConversionRun& run, FileDraft& report, const std::filesystem::path& document,
+                      std::error_code& notConfirmed) {
     run.alongWithTables({
         .prepare =
             [&report, &document](const ConversionSummary& summary) {
@@ -43,7 +44,10 @@ void writeReportAlong(ConversionRun& run, FileDraft& report,
                     [&](std::ostream& out) { writeConversionReport(out, document, summary); });
                 report.finish();
             },
-        .putInPlace = [&report] { report.putInPlace({.folderSyncRequired = false}); },
+        .putInPlace =
+            [&report, &notConfirmed] {
+                notConfirmed = report.putInPlace({.folderSyncRequired = false});
+            },
     });
 }
 
@@ -56,13 +60,18 @@ void runConversion(const ConvertOptions& options) {
     const std::filesystem::path folder = exchangeFolderOrDefault(options.exchange);
     ConversionRun run(document, folder, frames);
     std::optional<FileDraft> report;
+    std::error_code reportNotConfirmed;
     if (!options.report.empty()) {
         const std::filesystem::path file = pathFromUtf8(options.report);
         run.alsoWrites(file, FileRole::Report);
         report.emplace(file);
-        writeReportAlong(run, *report, document);
+        writeReportAlong(run, *report, document, reportNotConfirmed);
     }
     const ConversionSummary summary = run.run();
+    if (reportNotConfirmed) {
+        throw Error(ErrorKind::ReportNotConfirmed,
+                    {.file = report->target(), .system = reportNotConfirmed});
+    }
 
     std::cout << messages::tablesWrittenIn(pathToUtf8(folder)) << "\n";
     for (const auto& [table, rows] : summary.rowsPerTable) {

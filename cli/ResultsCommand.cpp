@@ -30,8 +30,10 @@ std::filesystem::path shownResultPath(const std::filesystem::path& document) {
 // The report's draft is made before the run starts, once its place is known to be none of the
 // run's files, so that a report that cannot be written stops the run before it changes
 // anything; it is written once the result is, and put in place right after it. Should that last
-// step fail, the result is saved already, and the error says so.
-void writeReportAlong(ResultsRun& run, FileDraft& report, const std::filesystem::path& document) {
+// step fail, the result is saved already, and the error says so; notConfirmed says why the disk
+// did not confirm the report's name, once the run is over.
+void writeReportAlong(ResultsRun& run, FileDraft& report, const std::filesystem::path& document,
+                      std::error_code& notConfirmed) {
     run.alongWithResult({
         .prepare =
             [&report, &document](const ResultsRun& done) {
@@ -42,9 +44,9 @@ void writeReportAlong(ResultsRun& run, FileDraft& report, const std::filesystem:
                 report.finish();
             },
         .putInPlace =
-            [&report, &document] {
+            [&report, &document, &notConfirmed] {
                 try {
-                    report.putInPlace({.folderSyncRequired = false});
+                    notConfirmed = report.putInPlace({.folderSyncRequired = false});
                 } catch (const Error& error) {
                     throw Error(ErrorKind::ReportNotWritten,
                                 {.file = report.target(),
@@ -62,13 +64,19 @@ void runResults(const ResultsOptions& options) {
     }
     ResultsRun run(document, exchangeFolderOrDefault(options.exchange));
     std::optional<FileDraft> report;
+    std::error_code reportNotConfirmed;
     if (!options.report.empty()) {
         const std::filesystem::path file = pathFromUtf8(options.report);
         run.alsoWrites(file, FileRole::Report);
         report.emplace(file);
-        writeReportAlong(run, *report, document);
+        writeReportAlong(run, *report, document, reportNotConfirmed);
     }
     run.run();
+    if (reportNotConfirmed) {
+        throw Error(ErrorKind::ReportNotConfirmed, {.file = report->target(),
+                                                    .value = pathToUtf8(shownResultPath(document)),
+                                                    .system = reportNotConfirmed});
+    }
     std::cout << pathToUtf8(shownResultPath(document)) << "\n";
     printNoteCounts(std::cout, run.notes(), !options.report.empty());
 }

@@ -36,8 +36,8 @@ std::vector<std::string> convertedTableNames() {
 
 ConversionRun::ConversionRun(std::filesystem::path document, std::filesystem::path exchangeFolder,
                              FrameChooser& frames)
-    : document_(std::move(document)), folder_(std::move(exchangeFolder)), frames_(frames),
-      files_(RunFiles::ofConversion(document_, folder_)) {}
+    : document_(std::move(document)), folder_(native::effectivePath(exchangeFolder)),
+      frames_(frames), files_(RunFiles::ofConversion(document_, folder_)) {}
 
 ConversionSummary ConversionRun::run() {
     files_.requireApart();

@@ -2,6 +2,7 @@
 
 #include "services/Error.h"
 #include "services/files/ExchangeFolder.h"
+#include "services/files/NativeFiles.h"
 #include "services/text/Text.h"
 
 namespace velmora {
@@ -63,8 +64,9 @@ std::vector<std::string_view> tablesKnowingSolucCodes(std::string_view field) {
     return {};
 }
 
-DbfReader openTable(const std::filesystem::path& folder, std::string_view table,
+DbfReader openTable(const std::filesystem::path& given, std::string_view table,
                     LockedFile::Lock lock) {
+    const std::filesystem::path folder = native::effectivePath(given);
     requireExchangeFolder(folder);
     const std::string name(table);
     const auto file = findTableFile(folder, name);

@@ -83,11 +83,17 @@ struct PickedFile {
 
 std::vector<PickedFile> pickedFiles(const std::filesystem::path& folder, const Picker& picks) {
     std::vector<PickedFile> files;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::filesystem::path& path = it->path();
-        if (const auto table = picks(pathToUtf8(path.filename()))) {
+    // A folder that is not there holds nothing to land on; one that cannot be read is not
+    // taken for empty.
+    std::vector<std::filesystem::path> names;
+    const std::error_code error = native::listFolder(folder, names);
+    if (error && error != std::errc::no_such_file_or_directory &&
+        error != std::errc::not_a_directory && error != std::errc::invalid_argument) {
+        throw Error(ErrorKind::FolderUnreadable, {.file = folder, .system = error});
+    }
+    for (const std::filesystem::path& name : names) {
+        const std::filesystem::path path = folder / name;
+        if (const auto table = picks(pathToUtf8(name))) {
             if (const auto identity = native::identityOf(path)) {
                 files.push_back({path, *table, *identity});
             }

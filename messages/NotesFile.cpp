@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <ostream>
 #include <streambuf>
+#include <string>
 
 namespace velmora::messages {
 
@@ -63,16 +64,23 @@ std::filesystem::path automaticNotesFile(const std::filesystem::path& iniFile) {
     return iniFile.parent_path() / "Velmora-avisos.txt";
 }
 
-void writeNotesFile(const std::filesystem::path& file, const RunNotes& notes) {
+void writeNotesFile(const std::filesystem::path& file, const RunNotes& notes,
+                    const std::string& first) {
+    const auto write = [&notes, &first](std::ostream& out) {
+        if (!first.empty()) {
+            out << first << (notes.empty() ? "\n" : "\n\n");
+        }
+        writeNoteDetails(out, notes);
+    };
     // Every note of a large run is a text of many megabytes: it goes to the file as it is made.
-    writeWholeFile(file, [&notes](std::ostream& out) {
+    writeWholeFile(file, [&write](std::ostream& out) {
         if (!kCarriageReturns) {
-            writeNoteDetails(out, notes);
+            write(out);
             return;
         }
         CarriageReturns lineEnds(*out.rdbuf());
         std::ostream text(&lineEnds);
-        writeNoteDetails(text, notes);
+        write(text);
         text.flush();
     });
 }

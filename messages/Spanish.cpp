@@ -234,10 +234,20 @@ std::string describeKind(ErrorKind kind, const ErrorDetails& d) {
                "Elija otro nombre. No se ha cambiado nada.";
     case ErrorKind::OutputClash:
         return outputClash(d, file);
+    case ErrorKind::FolderUnreadable:
+        return "No se puede ver lo que contiene la carpeta " + file + because(d.system) +
+               ". No se ha cambiado nada.";
     case ErrorKind::ReportNotWritten:
         return "Se ha guardado " + quotedFile(pathFromUtf8(d.value)) +
                ", pero no se ha podido escribir el informe " + file + because(d.system) + "." +
                adviceForWriting(d.system);
+    case ErrorKind::ReportNotConfirmed:
+        return (d.value.empty()
+                    ? std::string("Se han sustituido las tablas de la carpeta de "
+                                  "intercambio y se ha guardado el informe ")
+                    : "Se ha guardado " + quotedFile(pathFromUtf8(d.value)) + " y el informe ") +
+               file + ", pero el disco no ha confirmado que el informe quede escrito" +
+               because(d.system) + ". Compruebe el disco antes de fiarse del informe.";
     case ErrorKind::SavedButNotConfirmed:
         return "Se ha guardado " + file + ", pero el disco no ha confirmado que quede escrito" +
                because(d.system) +
@@ -421,10 +431,16 @@ std::string describeKind(ErrorKind kind, const ErrorDetails& d) {
                     : std::string(" Compruebe que se puede escribir en la carpeta y que el "
                                   "archivo no está abierto en otro programa."));
     case ErrorKind::IniNotWritten:
-        return "No se puede escribir en el archivo " + file + because(d.system) +
+        return "No se puede escribir en el archivo " + file +
+               (d.reason == ErrorReason::MarkedReadOnly
+                    ? std::string(" (está marcado como de solo lectura)")
+                    : because(d.system)) +
                ". El programa que abrió Velmora lee en él cómo ha terminado el proceso: no lo " +
-               "sabrá, o leerá lo que quedó de una vez anterior. Compruebe que se puede " +
-               "escribir en la carpeta de Velmora y vuelva a empezar desde ese programa.";
+               "sabrá, o leerá lo que quedó de una vez anterior. " +
+               (d.reason == ErrorReason::MarkedReadOnly
+                    ? "Quite esa marca en las propiedades del archivo"
+                    : "Compruebe que se puede escribir en la carpeta de Velmora") +
+               " y vuelva a empezar desde ese programa.";
     }
     return "Se ha producido un error.";
 }

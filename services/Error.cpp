@@ -64,10 +64,14 @@ const char* kindName(ErrorKind kind) {
         return "file-not-written";
     case ErrorKind::OutputNotAFile:
         return "output-not-a-file";
+    case ErrorKind::FolderUnreadable:
+        return "folder-unreadable";
     case ErrorKind::SavedButNotConfirmed:
         return "saved-but-not-confirmed";
     case ErrorKind::ReportNotWritten:
         return "report-not-written";
+    case ErrorKind::ReportNotConfirmed:
+        return "report-not-confirmed";
     case ErrorKind::OutputClash:
         return "output-clash";
     case ErrorKind::DocumentTooLarge:
@@ -262,6 +266,8 @@ const char* reasonName(ErrorReason reason) {
         return "old-set-half-aside";
     case ErrorReason::NewSetHalfIn:
         return "new-set-half-in";
+    case ErrorReason::MarkedReadOnly:
+        return "marked-read-only";
     case ErrorReason::ReachedOtherwise:
         return "reached-otherwise";
     case ErrorReason::InsideFolder:

@@ -19,8 +19,11 @@ enum class ErrorKind {
     FileUnreadable,       // file, system
     FileNotWritten,       // file, system
     OutputNotAFile,       // file: a folder, a device, a pipe or a link where a file is to go
+    FolderUnreadable,     // file (the folder), system: its entries could not be listed
     SavedButNotConfirmed, // file, system: in place, but the disk did not confirm the new name
     ReportNotWritten,     // file (the report), value (what was written before it), system
+    ReportNotConfirmed,   // file (the report), value (the result saved with it; empty after a
+                          // conversion, whose tables it follows), system: in place, unconfirmed
     OutputClash, // file (an output as given), role (what it was to be), otherRole (the run's
                  // file it would land on), value (that file, when reached another way),
                  // reason (ReachedOtherwise, InsideFolder), table (a table's file among them)
@@ -72,7 +75,7 @@ enum class ErrorKind {
     // The result document
     ResultNotSaved, // file, system
     // The completion file
-    IniNotWritten, // file, system
+    IniNotWritten, // file, system, reason (MarkedReadOnly)
 };
 
 // What a file is to a run, for an output that would land on another of the run's files.
@@ -155,6 +158,8 @@ enum class ErrorReason {
     NewSetInPlace,   // every new file went in: the folder holds the new set, whole
     OldSetHalfAside, // cut while the old files were set aside; the new ones all wait
     NewSetHalfIn,    // cut while the new files went in; every old one is set aside
+    // IniNotWritten: the file is marked read-only, which someone may have meant
+    MarkedReadOnly,
     // OutputClash: how the output's path reaches the run's file
     ReachedOtherwise, // by another name: a link, a hard link, another letter case
     InsideFolder,     // it lies inside a folder of the run

@@ -117,10 +117,12 @@ void MainPresenter::windowShown() {
     }
     // The calling program reads "not done" until this run has ended done: a run killed or
     // crashed half way must not leave it an earlier run's success. A file that cannot be
-    // written now is said once, when the window closes and tries again.
+    // written now is said once, when the window closes and tries again, and in the notes left
+    // for the calling program.
     try {
         recordCompletionCode();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        completionCodeUnrecorded_ = messages::describe(error);
     }
     const std::string named = text::asciiLower(setup_.arguments.front());
     if (named == "importar") {
@@ -241,12 +243,13 @@ void MainPresenter::saveNotesChosen() {
 }
 
 // The notes never take the place of a file of the run they are of.
-void MainPresenter::writeNotesFile(const std::filesystem::path& file) const {
+void MainPresenter::writeNotesFile(const std::filesystem::path& file,
+                                   const std::string& first) const {
     if (runFiles_) {
         RunFiles files = *runFiles_;
         files.addOutput(file, FileRole::NotesFile);
     }
-    messages::writeNotesFile(file, finishedRunNotes_);
+    messages::writeNotesFile(file, finishedRunNotes_, first);
 }
 
 void MainPresenter::helpContentsClicked() {
@@ -291,9 +294,9 @@ void MainPresenter::windowClosing() {
 // never one that an earlier run left.
 void MainPresenter::leaveNotesForCaller() {
     const std::filesystem::path file = messages::automaticNotesFile(setup_.iniFile);
-    if (!finishedRunNotes_.empty()) {
+    if (!finishedRunNotes_.empty() || completionCodeUnrecorded_) {
         try {
-            writeNotesFile(file);
+            writeNotesFile(file, completionCodeUnrecorded_.value_or(std::string()));
         } catch (const std::exception& error) {
             view_.showError(messages::describe(error));
         }

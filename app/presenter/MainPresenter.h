@@ -69,7 +69,7 @@ private:
     void finishRun(RunNotes notes);
     void showClosingMessage();
     void saveNotesChosen();
-    void writeNotesFile(const std::filesystem::path& file) const;
+    void writeNotesFile(const std::filesystem::path& file, const std::string& first = {}) const;
     void showHelp(int context, const char* guidePage);
     void leaveNotesForCaller();
     void recordCompletionCode();
@@ -84,6 +84,8 @@ private:
     std::optional<RunFiles> runFiles_; // of the last run started
     RunNotes finishedRunNotes_;
     bool shownBefore_ = false;
+    // Why the completion code could not be recorded as the run began, in the user's words.
+    std::optional<std::string> completionCodeUnrecorded_;
 };
 
 } // namespace velmora::app

@@ -22,11 +22,11 @@ Error unreadable(const std::filesystem::path& file, std::error_code system) {
 std::string readDocumentFile(const std::filesystem::path& file, std::uint64_t maxBytes) {
     // Looked at before opening so that opening a device never happens at all; the check on
     // the opened file below is the one that holds.
-    std::error_code error;
-    const auto type = std::filesystem::status(file, error).type();
-    if (!error && type != std::filesystem::file_type::regular) {
+    const native::EntryKind kind = native::reachedKind(file);
+    if (kind != native::EntryKind::File && kind != native::EntryKind::None) {
         throw Error(ErrorKind::NotARegularFile, {.file = file});
     }
+    std::error_code error;
 
     native::File opened = native::File::open(file, {}, error);
     if (error) {

@@ -3,43 +3,54 @@
 #include "services/Error.h"
 #include "services/files/FileSystem.h"
 #include "services/files/NativeFiles.h"
+#include "services/system/Environment.h"
 #include "services/text/Text.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace velmora {
 
 std::filesystem::path defaultExchangeFolder() {
-    if (const char* configured = std::getenv("VELMORA_EXCHANGE_DIR");
-        configured != nullptr && *configured != '\0') {
-        return configured;
+    if (const std::optional<std::string> configured = environmentVariable("VELMORA_EXCHANGE_DIR")) {
+        return pathFromUtf8(*configured);
     }
     // The root of the current drive, as the timetable program expects it.
     return native::currentRoot() / "HTEMP";
 }
 
 void requireExchangeFolder(const std::filesystem::path& folder) {
-    std::error_code error;
-    if (std::filesystem::is_directory(folder, error)) {
+    switch (native::reachedKind(folder)) {
+    case native::EntryKind::Folder:
         return;
-    }
-    if (std::filesystem::exists(folder, error)) {
+    case native::EntryKind::None:
+        throw Error(ErrorKind::ExchangeFolderMissing, {.file = folder});
+    default:
         throw Error(ErrorKind::ExchangeFolderIsFile, {.file = folder});
     }
-    throw Error(ErrorKind::ExchangeFolderMissing, {.file = folder});
 }
 
 std::vector<std::filesystem::path> findFilesIgnoringCase(const std::filesystem::path& folder,
                                                          const std::string& fileName) {
-    return FolderListing(folder).find(fileName);
+    std::vector<std::filesystem::path> names;
+    native::listFolder(folder, names);
+    const std::string wanted = text::asciiUpper(fileName);
+    std::vector<std::filesystem::path> found;
+    for (const std::filesystem::path& name : names) {
+        if (text::asciiUpper(pathToUtf8(name)) == wanted) {
+            found.push_back(folder / name);
+        }
+    }
+    return found;
 }
 
 FolderListing::FolderListing(const std::filesystem::path& folder) : folder_(folder) {
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
-        byUpperName_.emplace(text::asciiUpper(pathToUtf8(it->path().filename())), it->path());
+    // A folder that cannot be listed is not an empty one: its tables would look absent.
+    std::vector<std::filesystem::path> names;
+    if (const std::error_code error = native::listFolder(folder, names)) {
+        throw Error(ErrorKind::FolderUnreadable, {.file = folder, .system = error});
+    }
+    for (const std::filesystem::path& name : names) {
+        byUpperName_.emplace(text::asciiUpper(pathToUtf8(name)), folder / name);
     }
 }
 
@@ -73,8 +84,7 @@ std::optional<std::filesystem::path> FolderListing::findOnly(const std::string& 
 std::optional<std::filesystem::path> findTableFile(const std::filesystem::path& folder,
                                                    const std::string& table) {
     const auto file = FolderListing(folder).findOnly(table + ".DBF", table);
-    std::error_code error;
-    if (!file || !std::filesystem::is_regular_file(*file, error)) {
+    if (!file || native::reachedKind(*file) != native::EntryKind::File) {
         return std::nullopt;
     }
     return file;

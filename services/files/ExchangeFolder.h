@@ -21,7 +21,8 @@ void requireExchangeFolder(const std::filesystem::path& folder);
 std::optional<std::filesystem::path> findTableFile(const std::filesystem::path& folder,
                                                    const std::string& table);
 
-// Every file in folder whose name equals fileName without regard to ASCII letter case.
+// Every file in folder whose name equals fileName without regard to ASCII letter case; none
+// when the folder cannot be listed (a place to look first, never a table to read).
 std::vector<std::filesystem::path> findFilesIgnoringCase(const std::filesystem::path& folder,
                                                          const std::string& fileName);
 

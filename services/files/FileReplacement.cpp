@@ -136,11 +136,13 @@ std::vector<std::filesystem::path> plainFilesIn(const std::filesystem::path& fol
     if (!isFolder(folder)) {
         return files;
     }
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
-        if (native::entryKind(it->path()) == native::EntryKind::File) {
-            files.push_back(it->path());
+    std::vector<std::filesystem::path> names;
+    if (const std::error_code error = native::listFolder(folder, names)) {
+        throw Error(ErrorKind::FolderUnreadable, {.file = folder, .system = error});
+    }
+    for (const std::filesystem::path& name : names) {
+        if (native::entryKind(folder / name) == native::EntryKind::File) {
+            files.push_back(folder / name);
         }
     }
     return files;
@@ -523,15 +525,17 @@ public:
     OwnJournal(const std::filesystem::path& folder, const std::vector<ReplacedFile>& files)
         : folder_(folder), draft_(journalFile(folder), ErrorKind::ReplacementFailed) {
         draft_.write(journalText(files));
+        std::error_code notSynced;
         try {
-            draft_.putInPlace({.replace = false, .folderSyncRequired = false, .keepHeld = true});
+            notSynced = draft_.putInPlace(
+                {.replace = false, .folderSyncRequired = false, .keepHeld = true});
         } catch (const Error& error) {
             if (error.details().system == std::errc::file_exists) {
                 throw Error(ErrorKind::ReplacementInProgress, {.file = folder});
             }
             throw;
         }
-        if (const std::error_code notSynced = native::syncFolder(folder)) {
+        if (notSynced) {
             forget();
             throw Error(ErrorKind::ReplacementFailed, {.file = folder, .system = notSynced});
         }

@@ -1,13 +1,14 @@
 #include "services/files/FileSystem.h"
 
+#include "services/files/NativeFiles.h"
+
 namespace velmora {
 
 bool documentExists(const std::filesystem::path& path) {
     if (path.empty()) {
         return false;
     }
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
+    return native::reachedKind(path) == native::EntryKind::File;
 }
 
 std::filesystem::path pathFromUtf8(std::string_view utf8) {

@@ -2,6 +2,7 @@
 
 #include "services/Error.h"
 #include "services/files/DocumentFile.h"
+#include "services/files/NativeFiles.h"
 #include "services/files/WholeFile.h"
 #include "services/text/Text.h"
 
@@ -159,8 +160,7 @@ namespace {
 constexpr std::uint64_t kMaxIniBytes = 16 * 1024 * 1024;
 
 std::string currentContent(const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
+    if (native::entryKind(file) == native::EntryKind::None) {
         return {};
     }
     // A folder in the file's place, or a file that cannot be read, is a completion file that
@@ -177,6 +177,12 @@ std::string currentContent(const std::filesystem::path& file) {
 
 void writeProfileString(const std::filesystem::path& file, std::string_view section,
                         std::string_view key, std::string_view value) {
+    // Windows would refuse the new file its name, and the copy made for it, read-only too, its
+    // removal: refused before anything is written.
+    if (native::isReadOnly(file)) {
+        throw Error(ErrorKind::IniNotWritten,
+                    {.file = file, .reason = ErrorReason::MarkedReadOnly});
+    }
     const std::string content = withProfileString(currentContent(file), section, key, value);
     FileDraft draft(file, ErrorKind::IniNotWritten);
     draft.keepTargetPermissions();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 // The system's own file calls, with wide paths on Windows: the one place where the core's file
 // handling differs between platforms (NativeFilesPosix.cpp, NativeFilesWin32.cpp; what they
@@ -15,6 +16,8 @@ namespace velmora::native {
 // What stands at a path; a link is the link itself, never what it points to.
 enum class EntryKind { None, File, Folder, Link, Other };
 EntryKind entryKind(const std::filesystem::path& path);
+// What a path reaches, links followed: a file, a folder, something else or nothing (never Link).
+EntryKind reachedKind(const std::filesystem::path& path);
 
 // What tells a file or folder from every other while it exists: its device and inode on Linux,
 // its volume's serial number and file index on Windows. Two paths with one identity reach the
@@ -115,6 +118,17 @@ std::error_code removeEmptyFolder(const std::filesystem::path& path);
 
 // Makes a folder's changes (new names, renames, removals) survive a power cut.
 std::error_code syncFolder(const std::filesystem::path& folder);
+
+// The names of every entry of a folder, as the system lists them: an error when the folder
+// cannot be read, never an empty list in its place.
+std::error_code listFolder(const std::filesystem::path& folder,
+                           std::vector<std::filesystem::path>& names);
+
+// The path the system reaches when given this one. Windows drops the trailing spaces and dots
+// of a path's last name, and keeps those of the names before it: a folder given as "HTEMP " is
+// "HTEMP", but "HTEMP \\PROFT.DBF" is in no folder at all. Given back with them dropped, so that
+// the files inside the folder are where the folder is. Linux reads a path as it stands.
+std::filesystem::path effectivePath(const std::filesystem::path& path);
 
 // The root of the drive of the current folder ("C:\" on Windows), "/" elsewhere.
 std::filesystem::path currentRoot();

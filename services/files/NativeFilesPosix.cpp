@@ -75,6 +75,17 @@ EntryKind entryKind(const std::filesystem::path& path) {
     return S_ISREG(status.st_mode) ? EntryKind::File : EntryKind::Other;
 }
 
+EntryKind reachedKind(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return EntryKind::None;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return EntryKind::Folder;
+    }
+    return S_ISREG(status.st_mode) ? EntryKind::File : EntryKind::Other;
+}
+
 std::optional<FileIdentity> identityOf(const std::filesystem::path& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
@@ -231,6 +242,24 @@ std::error_code removeEmptyFolder(const std::filesystem::path& path) {
 
 std::error_code syncFolder(const std::filesystem::path& folder) {
     return steps::change("flush", folder, [&] { return syncPath(folder, O_RDONLY | O_DIRECTORY); });
+}
+
+std::error_code listFolder(const std::filesystem::path& folder,
+                           std::vector<std::filesystem::path>& names) {
+    names.clear();
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        names.push_back(it->path().filename());
+    }
+    if (error) {
+        names.clear();
+    }
+    return error;
+}
+
+std::filesystem::path effectivePath(const std::filesystem::path& path) {
+    return path;
 }
 
 std::filesystem::path currentRoot() {

@@ -31,6 +31,8 @@ std::error_code fromWindows(DWORD error) {
         return std::make_error_code(std::errc::no_space_on_device);
     case ERROR_WRITE_PROTECT:
         return std::make_error_code(std::errc::read_only_file_system);
+    case ERROR_DIRECTORY:
+        return std::make_error_code(std::errc::not_a_directory);
     case ERROR_DIR_NOT_EMPTY:
         return std::make_error_code(std::errc::directory_not_empty);
     case ERROR_INVALID_NAME:
@@ -82,6 +84,48 @@ DWORD creationFor(Creation creation) {
     return OPEN_EXISTING;
 }
 
+// Windows refuses a path of MAX_PATH characters or more unless it is written in its own long
+// form, "\\?\C:\..." (or "\\?\UNC\server\share\..."), which it then takes as it stands: that
+// form is made from the full path, once Windows' own reading of it has resolved "." and ".."
+// and dropped trailing spaces and dots. A shorter path is passed as given, as every program
+// passes it. A folder's own limit is 12 characters shorter, room for a file's 8.3 name.
+constexpr std::size_t kLongPath = MAX_PATH - 12;
+
+std::wstring fullPathText(const std::wstring& given) {
+    std::wstring full(given.size() + MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()),
+                                                full.data(), nullptr);
+        if (length == 0) {
+            return given;
+        }
+        if (length < full.size()) {
+            full.resize(length);
+            return full;
+        }
+        full.resize(length);
+    }
+}
+
+bool isLongForm(const std::wstring& path) {
+    return path.starts_with(L"\\\\?\\");
+}
+
+std::wstring systemPath(const std::filesystem::path& path) {
+    const std::wstring& given = path.native();
+    if (isLongForm(given)) {
+        return given;
+    }
+    const std::wstring full = fullPathText(given);
+    if (full.size() < kLongPath) {
+        return given;
+    }
+    if (full.starts_with(L"\\\\")) {
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    }
+    return L"\\\\?\\" + full;
+}
+
 // A virus scanner or an indexer often opens a file that has just been written, for a moment,
 // without letting it be renamed or removed: the change is tried again for a short while (about
 // two seconds) before it fails.
@@ -103,13 +147,14 @@ template <typename Change> std::error_code retriedWhileHeld(Change&& change) {
 
 std::error_code move(const std::filesystem::path& from, const std::filesystem::path& to,
                      DWORD flags) {
-    return retriedWhileHeld([&] { return ::MoveFileExW(from.c_str(), to.c_str(), flags); });
+    return retriedWhileHeld(
+        [&] { return ::MoveFileExW(systemPath(from).c_str(), systemPath(to).c_str(), flags); });
 }
 
 } // namespace
 
 EntryKind entryKind(const std::filesystem::path& path) {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(systemPath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return EntryKind::None;
     }
@@ -122,12 +167,41 @@ EntryKind entryKind(const std::filesystem::path& path) {
     return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? EntryKind::Other : EntryKind::File;
 }
 
+EntryKind reachedKind(const std::filesystem::path& path) {
+    // Opened as its target, so that a link to nothing is nothing; only its information is read.
+    HANDLE handle = ::CreateFileW(systemPath(path).c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        // What cannot be opened even so is judged by its attributes, where it has any; a link
+        // that cannot be followed reaches nothing.
+        const DWORD attributes = ::GetFileAttributesW(systemPath(path).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES ||
+            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            return EntryKind::None;
+        }
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return EntryKind::Folder;
+        }
+        return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? EntryKind::Other : EntryKind::File;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool read = ::GetFileInformationByHandle(handle, &information) != 0;
+    const DWORD type = ::GetFileType(handle);
+    ::CloseHandle(handle);
+    if (!read || type != FILE_TYPE_DISK) {
+        return EntryKind::Other;
+    }
+    return (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryKind::Folder
+                                                                          : EntryKind::File;
+}
+
 std::optional<FileIdentity> identityOf(const std::filesystem::path& path) {
     // No access asked: only the file's information is read, whoever holds the file. Backup
     // semantics let a folder be opened too.
-    HANDLE handle =
-        ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle = ::CreateFileW(systemPath(path).c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return std::nullopt;
     }
@@ -150,7 +224,7 @@ File File::open(const std::filesystem::path& path, const OpenOptions& options,
                 std::error_code& error) {
     error.clear();
     // A folder cannot be opened as a file here; it is said so, as elsewhere.
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(systemPath(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
         options.creation == Creation::Existing) {
         error = std::make_error_code(std::errc::is_a_directory);
@@ -166,8 +240,8 @@ File File::open(const std::filesystem::path& path, const OpenOptions& options,
         FILE_ATTRIBUTE_NORMAL | (options.followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
     HANDLE handle = INVALID_HANDLE_VALUE;
     const auto openFile = [&] {
-        handle = ::CreateFileW(path.c_str(), access, shareModeFor(options.lock), nullptr,
-                               creationFor(options.creation), flags, nullptr);
+        handle = ::CreateFileW(systemPath(path).c_str(), access, shareModeFor(options.lock),
+                               nullptr, creationFor(options.creation), flags, nullptr);
         return handle == INVALID_HANDLE_VALUE ? lastError() : std::error_code();
     };
     error = options.creation == Creation::Existing ? openFile()
@@ -252,36 +326,37 @@ std::error_code renameReplacing(const std::filesystem::path& from,
 std::error_code removeFile(const std::filesystem::path& path) {
     return steps::change("remove", path, [&] {
         // A read-only file is refused at once: waiting would not change its mark.
-        const DWORD attributes = ::GetFileAttributesW(path.c_str());
+        const DWORD attributes = ::GetFileAttributesW(systemPath(path).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
             return std::make_error_code(std::errc::permission_denied);
         }
-        return retriedWhileHeld([&] { return ::DeleteFileW(path.c_str()); });
+        return retriedWhileHeld([&] { return ::DeleteFileW(systemPath(path).c_str()); });
     });
 }
 
 bool isReadOnly(const std::filesystem::path& path) {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(systemPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
            (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 void clearReadOnly(const std::filesystem::path& path) {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(systemPath(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        ::SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+        ::SetFileAttributesW(systemPath(path).c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     }
 }
 
 std::error_code makeFolder(const std::filesystem::path& path) {
     return steps::change("mkdir", path, [&] {
-        return ::CreateDirectoryW(path.c_str(), nullptr) ? std::error_code() : lastError();
+        return ::CreateDirectoryW(systemPath(path).c_str(), nullptr) ? std::error_code()
+                                                                     : lastError();
     });
 }
 
 std::error_code removeEmptyFolder(const std::filesystem::path& path) {
     return steps::change("rmdir", path, [&] {
-        return ::RemoveDirectoryW(path.c_str()) ? std::error_code() : lastError();
+        return ::RemoveDirectoryW(systemPath(path).c_str()) ? std::error_code() : lastError();
     });
 }
 
@@ -290,7 +365,7 @@ std::error_code removeEmptyFolder(const std::filesystem::path& path) {
 // the order they were made, which is what a recovery needs, so the attempt is all there is.
 std::error_code syncFolder(const std::filesystem::path& folder) {
     return steps::change("flush", folder, [&] {
-        HANDLE handle = ::CreateFileW(folder.c_str(), GENERIC_WRITE,
+        HANDLE handle = ::CreateFileW(systemPath(folder).c_str(), GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
@@ -299,6 +374,52 @@ std::error_code syncFolder(const std::filesystem::path& folder) {
         }
         return std::error_code();
     });
+}
+
+std::error_code listFolder(const std::filesystem::path& folder,
+                           std::vector<std::filesystem::path>& names) {
+    names.clear();
+    std::wstring pattern = systemPath(folder);
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') {
+        pattern += L'\\';
+    }
+    pattern += L'*';
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                       FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        return lastError();
+    }
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..") {
+            names.emplace_back(std::wstring(name));
+        }
+    } while (::FindNextFileW(search, &found));
+    const DWORD ended = ::GetLastError();
+    ::FindClose(search);
+    if (ended != ERROR_NO_MORE_FILES) {
+        names.clear();
+        return fromWindows(ended);
+    }
+    return {};
+}
+
+std::filesystem::path effectivePath(const std::filesystem::path& path) {
+    std::wstring given = path.native();
+    if (isLongForm(given)) {
+        return path;
+    }
+    // A name made only of dots ("." or "..") is no name to trim, nor is a drive's root.
+    const std::size_t nameStart = given.find_last_of(L"\\/:") + 1;
+    const std::wstring_view name = std::wstring_view(given).substr(nameStart);
+    if (name.find_first_not_of(L'.') == std::wstring_view::npos) {
+        return path;
+    }
+    while (given.size() > nameStart && (given.back() == L' ' || given.back() == L'.')) {
+        given.pop_back();
+    }
+    return given.size() > nameStart ? std::filesystem::path(given) : path;
 }
 
 std::filesystem::path currentRoot() {

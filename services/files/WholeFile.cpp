@@ -90,8 +90,7 @@ private:
 } // namespace
 
 void requireWritableTarget(const std::filesystem::path& file, ErrorKind failure) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(folderOf(file), error)) {
+    if (native::reachedKind(folderOf(file)) != native::EntryKind::Folder) {
         throw Error(
             failure,
             {.file = file, .system = std::make_error_code(std::errc::no_such_file_or_directory)});
@@ -130,6 +129,8 @@ FileDraft::FileDraft(std::filesystem::path target, ErrorKind failure)
 FileDraft::~FileDraft() {
     file_.close();
     if (!draft_.empty()) {
+        // It may have taken a read-only target's mark, which Windows would not remove.
+        native::clearReadOnly(draft_);
         native::removeFile(draft_);
     }
 }
@@ -170,7 +171,7 @@ void FileDraft::finish() {
     finished_ = true;
 }
 
-void FileDraft::putInPlace(const Placing& how) {
+std::error_code FileDraft::putInPlace(const Placing& how) {
     if (!finished_) {
         finish();
     }
@@ -190,6 +191,7 @@ void FileDraft::putInPlace(const Placing& how) {
     if (notSynced && how.folderSyncRequired) {
         throw Error(ErrorKind::SavedButNotConfirmed, {.file = target_, .system = notSynced});
     }
+    return notSynced;
 }
 
 void writeWholeFile(const std::filesystem::path& file, std::string_view content) {
@@ -209,17 +211,20 @@ void writeWholeFile(const std::filesystem::path& file,
 
 void removeAbandonedDrafts(const std::filesystem::path& target) {
     const std::string prefix = draftPrefix(target);
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folderOf(target), error), end; !error && it != end;
-         it.increment(error)) {
-        if (!isDraftName(pathToUtf8(it->path().filename()), prefix) ||
-            native::entryKind(it->path()) != native::EntryKind::File) {
+    const std::filesystem::path folder = folderOf(target);
+    std::vector<std::filesystem::path> names;
+    native::listFolder(folder, names);
+    for (const std::filesystem::path& name : names) {
+        const std::filesystem::path draft = folder / name;
+        if (!isDraftName(pathToUtf8(name), prefix) ||
+            native::entryKind(draft) != native::EntryKind::File) {
             continue;
         }
         try {
-            if (LockedFile::tryOpen(it->path(), LockedFile::Lock::Exclusive,
+            if (LockedFile::tryOpen(draft, LockedFile::Lock::Exclusive,
                                     LockedFile::Links::Refuse)) {
-                native::removeFile(it->path());
+                native::clearReadOnly(draft);
+                native::removeFile(draft);
             }
         } catch (const Error&) {
             // Gone meanwhile, or not ours to read: left as it is.

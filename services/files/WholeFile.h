@@ -49,15 +49,17 @@ public:
         // Over a file already there; otherwise its presence fails the rename (file_exists),
         // so that a file another run put there is never lost.
         bool replace = true;
-        // Whether the new name must be known to survive a power cut: a document's must; a
-        // report of what a run did only describes it.
+        // Whether the new name must be known to survive a power cut before this returns: a
+        // document's must; a report that goes with a run's other files is judged by its caller
+        // once they are final, so that its failing never undoes them.
         bool folderSyncRequired = true;
         // The file stays held, as the draft was, until the object goes.
         bool keepHeld = false;
     };
     // Renames the finished draft to the target. A failing rename changes nothing; once it is
-    // done, a folder that cannot be flushed is SavedButNotConfirmed where that is required.
-    void putInPlace(const Placing& how);
+    // done, a folder that cannot be flushed is SavedButNotConfirmed where that is required, and
+    // otherwise given back.
+    std::error_code putInPlace(const Placing& how);
     void putInPlace() { putInPlace(Placing{}); }
 
 private:

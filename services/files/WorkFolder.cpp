@@ -18,12 +18,13 @@ constexpr std::chrono::seconds kGraceForNewFolders{60};
 
 // The files and links a work folder holds go, then the folder if that left it empty.
 void emptyAndRemove(const std::filesystem::path& folder) {
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
-        const native::EntryKind kind = native::entryKind(it->path());
+    // A folder that cannot be listed keeps what it holds: it is only tidying.
+    std::vector<std::filesystem::path> names;
+    native::listFolder(folder, names);
+    for (const std::filesystem::path& name : names) {
+        const native::EntryKind kind = native::entryKind(folder / name);
         if (kind == native::EntryKind::File || kind == native::EntryKind::Link) {
-            native::removeFile(it->path());
+            native::removeFile(folder / name);
         }
     }
     native::removeEmptyFolder(folder);
@@ -94,11 +95,11 @@ bool WorkFolder::isOwnerAlive(const std::filesystem::path& folder) {
 }
 
 void WorkFolder::removeAbandoned(const std::filesystem::path& exchangeFolder) {
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(exchangeFolder, error), end; !error && it != end;
-         it.increment(error)) {
-        if (isWorkFolder(it->path()) && !isOwnerAlive(it->path())) {
-            emptyAndRemove(it->path());
+    std::vector<std::filesystem::path> names;
+    native::listFolder(exchangeFolder, names);
+    for (const std::filesystem::path& name : names) {
+        if (isWorkFolder(exchangeFolder / name) && !isOwnerAlive(exchangeFolder / name)) {
+            emptyAndRemove(exchangeFolder / name);
         }
     }
 }

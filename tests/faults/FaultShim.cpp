@@ -1,8 +1,9 @@
 // A library the fault-injection tests load into velmora-cli (LD_PRELOAD, Linux only): it makes
 // one chosen call to the system fail with an input/output error, as a failing disk or network
-// share would, and counts the calls of each kind the process makes.
+// share would (or with a full disk's), and counts the calls of each kind the process makes.
 //   VELMORA_FAULT_CALL    write, seek, sync or rename: the kind of call that fails
 //   VELMORA_FAULT_AT      N: the Nth call of that kind, counted from 1
+//   VELMORA_FAULT_ERROR   ENOSPC: the error it fails with, instead of EIO
 //   VELMORA_FAULT_COUNTS  FILE: at exit, one line per kind ("write 12") is written there
 // Writes to the standard streams are neither counted nor failed: they say what the run did.
 #include <atomic>
@@ -23,6 +24,7 @@ constexpr const char* kNames[KindCount] = {"write", "seek", "sync", "rename"};
 std::atomic<long> calls[KindCount];
 int failingKind = -1;
 long failingCall = 0;
+int failingError = EIO;
 
 __attribute__((constructor)) void readWhatToFail() {
     const char* kind = std::getenv("VELMORA_FAULT_CALL");
@@ -32,6 +34,10 @@ __attribute__((constructor)) void readWhatToFail() {
             failingKind = k;
             failingCall = std::atol(at);
         }
+    }
+    const char* error = std::getenv("VELMORA_FAULT_ERROR");
+    if (error != nullptr && std::strcmp(error, "ENOSPC") == 0) {
+        failingError = ENOSPC;
     }
 }
 
@@ -57,7 +63,7 @@ __attribute__((destructor)) void writeCounts() {
 bool failsNow(Kind kind) {
     const long call = ++calls[kind];
     if (kind == failingKind && call == failingCall) {
-        errno = EIO;
+        errno = failingError;
         return true;
     }
     return false;

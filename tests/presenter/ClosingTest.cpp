@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace velmora;
 using namespace velmora::testing;
 
@@ -119,20 +121,49 @@ TEST(AutomaticClosing, AnUnwritableCompletionFileIsReportedAndTheCloseGoesOn) {
             "el proceso: no lo sabrá, o leerá lo que quedó de una vez "
             "anterior. Compruebe que se puede escribir en la carpeta de "
             "Velmora y vuelva a empezar desde ese programa.";
-        if (withNotes) {
-            EXPECT_EQ(scene.view.kinds(), (std::vector<std::string>{"notes", "error", "error"}));
-            EXPECT_EQ(scene.view.texts("error"),
-                      (std::vector<std::string>{"No se puede escribir el archivo \"" +
-                                                    native(scene.notesFile) +
-                                                    "\" (no existe). Compruebe que la carpeta "
-                                                    "existe y que se puede escribir en ella.",
-                                                ini}));
-        } else {
-            EXPECT_EQ(scene.view.kinds(), (std::vector<std::string>{"message", "error"}));
-            EXPECT_EQ(scene.view.texts("error"), std::vector<std::string>{ini});
-        }
+        // The notes file, which would tell the calling program so, cannot be written either.
+        EXPECT_EQ(scene.view.kinds(), (std::vector<std::string>{withNotes ? "notes" : "message",
+                                                                 "error", "error"}));
+        EXPECT_EQ(scene.view.texts("error"),
+                  (std::vector<std::string>{"No se puede escribir el archivo \"" +
+                                                native(scene.notesFile) +
+                                                "\" (no existe). Compruebe que la carpeta "
+                                                "existe y que se puede escribir en ella.",
+                                            ini}));
         EXPECT_FALSE(std::filesystem::exists(scene.program));
     }
+}
+
+// Someone marked the file read-only (on Windows that alone keeps it from being replaced): the
+// user hears it in the window, the calling program finds it in the notes, and nothing else is
+// left beside the file.
+TEST(AutomaticClosing, AReadOnlyCompletionFileIsSaidInTheWindowAndTheNotesAndLeavesNoFile) {
+    Scene scene;
+    writeFile(scene.ini, completionFile("1"));
+    std::filesystem::permissions(scene.ini, std::filesystem::perms::owner_read |
+                                                std::filesystem::perms::group_read |
+                                                std::filesystem::perms::others_read);
+    scene.view.documentAnswers = {scene.document};
+
+    scene.started({"exportar", "x"});
+
+    const std::string said = "No se puede escribir en el archivo \"" + native(scene.ini) +
+                             "\" (está marcado como de solo lectura). El programa que abrió "
+                             "Velmora lee en él cómo ha terminado el proceso: no lo sabrá, o "
+                             "leerá lo que quedó de una vez anterior. Quite esa marca en las "
+                             "propiedades del archivo y vuelva a empezar desde ese programa.";
+    EXPECT_EQ(scene.view.kinds(), (std::vector<std::string>{"message", "error"}));
+    EXPECT_EQ(scene.view.texts("error"), std::vector<std::string>{said});
+    EXPECT_EQ(readFile(scene.notesFile), withPlatformLineEnds(said + "\n"));
+    EXPECT_EQ(readFile(scene.ini), completionFile("1"));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(scene.program)) {
+        left.push_back(pathToUtf8(entry.path().filename()));
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Horadia.ini", "Velmora-avisos.txt"}));
+    std::filesystem::permissions(scene.ini, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
 }
 
 TEST(InteractiveClosing, WritesNothing) {

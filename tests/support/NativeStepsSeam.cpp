@@ -12,6 +12,7 @@
 // Never part of the program: only the test-only build of velmora-cli links it.
 #include "services/files/FileSystem.h"
 #include "services/files/NativeSteps.h"
+#include "services/system/Environment.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,10 +26,6 @@
 #include <thread>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace velmora::native::steps {
 
 namespace {
@@ -36,19 +33,7 @@ namespace {
 constexpr int kStopped = 86;
 
 std::optional<std::string> variable(const char* name) {
-#ifdef _WIN32
-    // The log's path may hold any character: read it as Windows keeps it, in UTF-16.
-    const std::wstring wide(name, name + std::char_traits<char>::length(name));
-    wchar_t value[32768];
-    const DWORD length = ::GetEnvironmentVariableW(wide.c_str(), value, 32768);
-    if (length == 0 || length >= 32768) {
-        return std::nullopt;
-    }
-    return pathToUtf8(std::filesystem::path(std::wstring(value, length)));
-#else
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? std::optional<std::string>(value) : std::nullopt;
-#endif
+    return environmentVariable(name);
 }
 
 std::vector<std::string> split(const std::string& text, char separator) {

@@ -1,0 +1,15 @@
+#include "services/system/Environment.h"
+
+#include <cstdlib>
+
+namespace velmora {
+
+std::optional<std::string> environmentVariable(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') {
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
+} // namespace velmora
