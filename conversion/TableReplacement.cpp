@@ -37,7 +37,7 @@ LockedFile hold(const std::filesystem::path& file, const std::string& table) {
     }
     try {
         if (std::optional<LockedFile> lock =
-                LockedFile::tryOpen(file, LockedFile::Lock::Exclusive)) {
+                LockedFile::tryOpenWaiting(file, LockedFile::Lock::Exclusive)) {
             return std::move(*lock);
         }
     } catch (const Error& error) {

@@ -19,7 +19,7 @@ constexpr char kDeleted = '*';
 
 DbfReader DbfReader::open(const std::filesystem::path& file, LockedFile::Lock lock,
                           std::string tableName) {
-    std::optional<LockedFile> locked = LockedFile::tryOpen(file, lock);
+    std::optional<LockedFile> locked = LockedFile::tryOpenWaiting(file, lock);
     if (!locked) {
         throw Error(ErrorKind::TableInUse, {.file = file, .table = tableName});
     }

@@ -26,7 +26,8 @@ CompanionText readCompanionFile(const std::filesystem::path& file, const std::st
                                 std::size_t limit) {
     std::optional<LockedFile> held;
     try {
-        held = LockedFile::tryOpen(file, LockedFile::Lock::Shared, LockedFile::Links::Refuse);
+        held =
+            LockedFile::tryOpenWaiting(file, LockedFile::Lock::Shared, LockedFile::Links::Refuse);
     } catch (const Error& error) {
         if (error.kind() == ErrorKind::NotARegularFile) {
             return {file, CompanionText::State::NotAFile, {}};

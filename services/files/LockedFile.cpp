@@ -2,6 +2,9 @@
 
 #include "services/Error.h"
 
+#include <chrono>
+#include <thread>
+
 namespace velmora {
 
 namespace {
@@ -45,6 +48,19 @@ std::optional<LockedFile> LockedFile::tryOpen(const std::filesystem::path& file,
         throw Error(ErrorKind::NotARegularFile, {.file = file});
     }
     return LockedFile(std::move(opened), file);
+}
+
+std::optional<LockedFile> LockedFile::tryOpenWaiting(const std::filesystem::path& file, Lock lock,
+                                                     Links links) {
+    constexpr int kAttempts = 20;
+    constexpr auto kPause = std::chrono::milliseconds(100);
+    for (int attempt = 1;; ++attempt) {
+        std::optional<LockedFile> opened = tryOpen(file, lock, links);
+        if (opened || attempt == kAttempts) {
+            return opened;
+        }
+        std::this_thread::sleep_for(kPause);
+    }
 }
 
 void LockedFile::rewind() {

@@ -26,6 +26,11 @@ public:
     // be opened.
     static std::optional<LockedFile> tryOpen(const std::filesystem::path& file, Lock lock,
                                              Links links = Links::Follow);
+    // As tryOpen, but a file held elsewhere is tried again for about two seconds first: a virus
+    // scanner or an indexer holds a file that has just been written for a moment, and that
+    // moment is not another program using the table.
+    static std::optional<LockedFile> tryOpenWaiting(const std::filesystem::path& file, Lock lock,
+                                                    Links links = Links::Follow);
 
     const std::filesystem::path& path() const { return path_; }
     std::uint64_t size() const { return file_.size(); }

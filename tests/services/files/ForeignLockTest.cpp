@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 
 // The locks a second process holds for the tests (tests/support/LockHolder.cpp), and how the
 // table service meets them. Each platform has its own kinds.
@@ -113,6 +116,30 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{"RecordReadLock", Kind::RecordShared, true, false}),
     [](const auto& info) { return info.param.name; });
 #endif
+
+// A scanner holds a new file for a moment: the table service waits that moment out, but not a
+// program that keeps the table.
+TEST(TableHeldForAMoment, OpensOnceTheOtherProgramLetsGo) {
+    TempDir dir;
+    const auto file = dir / "PROFT.DBF";
+    writeFile(file, "a table");
+    auto held = std::make_unique<ForeignLock>(file);
+    std::thread release([&held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        held.reset();
+    });
+    const bool opened = LockedFile::tryOpenWaiting(file, LockedFile::Lock::Exclusive).has_value();
+    release.join();
+    EXPECT_TRUE(opened);
+}
+
+TEST(TableHeldForAMoment, IsStillInUseWhileTheOtherProgramKeepsIt) {
+    TempDir dir;
+    const auto file = dir / "PROFT.DBF";
+    writeFile(file, "a table");
+    const ForeignLock held(file);
+    EXPECT_FALSE(LockedFile::tryOpenWaiting(file, LockedFile::Lock::Shared).has_value());
+}
 
 } // namespace
 } // namespace velmora::testing
