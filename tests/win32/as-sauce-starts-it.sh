@@ -3,7 +3,7 @@
 # file dialog answered with the keyboard as a person would (xdotool). What it leaves (the
 # completion code in Horadia.ini beside it, the tables, the result document) is checked against
 # what velmora-cli.exe makes of the same document.
-# Usage: as-sauce-starts-it.sh exportar|importar|cancelled|no-run
+# Usage: as-sauce-starts-it.sh exportar|importar|cancelled|no-run|killed
 # Environment: VELMORA_EXE, VELMORA_CLI_EXE, VELMORA_SOURCE_DIR, WINEPREFIX, VELMORA_SCREEN.
 set -euo pipefail
 scenario="$1"
@@ -213,8 +213,41 @@ case "$scenario" in
     wait_end
     expect_code 0
     ;;
+  killed)
+    # An earlier run left success; this one is killed (as the task manager ends it) while
+    # it asks for the document, while it asks for the frames, and once its closing message is
+    # up. The calling program must never read that earlier 1 unless the new tables are there.
+    for point in file-dialog frames closing-message; do
+      printf '[Transformadores]\r\nTransformado=1\r\n' >"$work/programa/Horadia.ini"
+      start_velmora exportar x
+      if [ "$point" = file-dialog ]; then
+        wait_window "Seleccionar Archivo XML obtenido de SAUCE" >/dev/null || exit 1
+      else
+        choose_document
+        frames="$(wait_window "Planillas, Marcos o Jornadas Horarias")" || exit 1
+        if [ "$point" = closing-message ]; then
+          keys_to "$frames" space
+          keys_until_gone "$frames" Return
+          wait_window Velmora >/dev/null || exit 1
+        fi
+      fi
+      kill -9 "$velmora_pid"
+      wait "$velmora_pid" 2>/dev/null || true
+      velmora_pid=""
+      whole=yes
+      for table in "${tables[@]}"; do
+        [ -f "$exchange/$table.DBF" ] || whole=no
+      done
+      if [ "$whole" = no ]; then
+        expect_code 0
+      fi
+      echo "killed at $point: Horadia.ini says $(tr -d '\r' <"$work/programa/Horadia.ini" |
+        sed -n 's/^Transformado=//p'), new tables in place: $whole"
+      rm -f "$exchange"/*.DBF "$exchange"/*.MDX "$exchange"/*.CPG
+    done
+    ;;
   *)
-    echo "usage: as-sauce-starts-it.sh exportar|importar|cancelled|no-run" >&2
+    echo "usage: as-sauce-starts-it.sh exportar|importar|cancelled|no-run|killed" >&2
     exit 2
     ;;
 esac
