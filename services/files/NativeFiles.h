@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -111,6 +112,10 @@ bool isReadOnly(const std::filesystem::path& path);
 // Takes the mark away from a file this program is about to remove (nothing to do on Linux,
 // where a file's own permissions never keep it from being removed).
 void clearReadOnly(const std::filesystem::path& path);
+
+// How long ago the entry at the path last changed, links not followed; none when it cannot be
+// told. Never negative: a clock set back reads as a change just now.
+std::optional<std::chrono::seconds> timeSinceChanged(const std::filesystem::path& path);
 
 // A new folder (an error when anything exists at the path), and the removal of an empty one.
 std::error_code makeFolder(const std::filesystem::path& path);

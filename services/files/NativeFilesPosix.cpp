@@ -2,8 +2,10 @@
 
 #include "services/files/NativeSteps.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -227,6 +229,15 @@ bool isReadOnly(const std::filesystem::path& path) {
 }
 
 void clearReadOnly(const std::filesystem::path&) {}
+
+std::optional<std::chrono::seconds> timeSinceChanged(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    const std::time_t now = std::time(nullptr);
+    return std::chrono::seconds(std::max<std::time_t>(now - status.st_mtime, 0));
+}
 
 std::error_code makeFolder(const std::filesystem::path& path) {
     return steps::change("mkdir", path, [&] {

@@ -340,6 +340,22 @@ bool isReadOnly(const std::filesystem::path& path) {
            (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
+std::optional<std::chrono::seconds> timeSinceChanged(const std::filesystem::path& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(systemPath(path).c_str(), GetFileExInfoStandard, &data)) {
+        return std::nullopt;
+    }
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME& time) {
+        return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+    };
+    // File times count 100-nanosecond ticks.
+    const std::uint64_t changed = ticks(data.ftLastWriteTime);
+    const std::uint64_t current = ticks(now);
+    return std::chrono::seconds(current > changed ? (current - changed) / 10'000'000 : 0);
+}
+
 void clearReadOnly(const std::filesystem::path& path) {
     const DWORD attributes = ::GetFileAttributesW(systemPath(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {

@@ -82,9 +82,8 @@ bool WorkFolder::isOwnerAlive(const std::filesystem::path& folder) {
     if (native::entryKind(lockFile) == native::EntryKind::None) {
         // A run makes its lock file right after its folder: give one that has just begun the
         // time to do so; an older folder without one belonged to a run that died at once.
-        std::error_code error;
-        const auto made = std::filesystem::last_write_time(folder, error);
-        return !error && std::filesystem::file_time_type::clock::now() - made < kGraceForNewFolders;
+        const std::optional<std::chrono::seconds> age = native::timeSinceChanged(folder);
+        return age && *age < kGraceForNewFolders;
     }
     try {
         return !LockedFile::tryOpen(lockFile, LockedFile::Lock::Exclusive,
