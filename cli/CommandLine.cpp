@@ -1,8 +1,8 @@
 #include "cli/Commands.h"
 #include "cli/Console.h"
-#include "cli/CoreErrorText.h"
 #include "cli/SpanishCommandLine.h"
 #include "messages/CommandLineTexts.h"
+#include "messages/Messages.h"
 #include "services/Error.h"
 #include "services/files/ExchangeFolder.h"
 #include "services/files/FileSystem.h"
@@ -53,10 +53,10 @@ int runCommandLine(int argc, char** argv) {
         std::cerr << error.what() << "\n";
         return 1;
     } catch (const velmora::Error& error) {
-        std::cerr << coreErrorText(error) << "\n";
+        std::cerr << messages::describe(error) << "\n";
         return isUsageProblem(error.kind()) ? 2 : 1;
     } catch (const std::exception& error) {
-        std::cerr << coreErrorText(error) << "\n";
+        std::cerr << messages::describe(error) << "\n";
         return 1;
     }
     return 0;

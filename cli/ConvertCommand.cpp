@@ -1,5 +1,4 @@
 #include "cli/Commands.h"
-#include "cli/CoreErrorText.h"
 #include "cli/NoteLines.h"
 #include "cli/RunReport.h"
 #include "conversion/ConversionRun.h"

@@ -131,7 +131,7 @@ void noteUnusedMinutes(ConversionContext& context, const SauceRecord& subject) {
 
 } // namespace
 
-void CargarAsignaciones(ConversionContext& context) {
+void fillAsigt(ConversionContext& context) {
     auto& assignments = context.tables.asigt;
     assignments.clear();
     const GroupsByCourse groups = groupsByCourse(context.tables.grupost);

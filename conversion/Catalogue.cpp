@@ -53,7 +53,7 @@ void appendCatalogueRow(ConversionContext& context, const SauceRecord& record,
 
 // The subjects start the catalogue afresh, its code lists with it, even after an attempt that
 // failed half way.
-void CargarMaterias(ConversionContext& context) {
+void fillAsignomtSubjects(ConversionContext& context) {
     context.tables.asignomt.clear();
     for (const SauceRecord& subject : context.usableRecords("MATERIAS")) {
         appendCatalogueRow(context, subject, "MATERIAS",
@@ -65,7 +65,7 @@ void CargarMaterias(ConversionContext& context) {
 }
 
 // The tasks continue the subjects' rows and code lists.
-void CargarTareas(ConversionContext& context) {
+void fillAsignomtTasks(ConversionContext& context) {
     for (const SauceRecord& task : context.usableRecords("TAREAS")) {
         appendCatalogueRow(context, task, "TAREAS",
                            {.name = task.value(1),

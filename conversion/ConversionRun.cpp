@@ -57,14 +57,14 @@ ConversionSummary ConversionRun::run() {
     ConversionContext context(sections, document_, frames_);
     context.tables.keepRowsOnDiskIn(work.path());
     context.noteWhatTheTablesChange();
-    CargarMaterias(context);
-    CargarTareas(context);
-    CargarMateriasCurso(context);
-    CargarProfesores(context);
-    CargarAulas(context);
-    CargarCursosGrupos(context);
-    CargarAsignaciones(context);
-    CargarJornadas(context);
+    fillAsignomtSubjects(context);
+    fillAsignomtTasks(context);
+    fillAsignomt2(context);
+    fillProft(context);
+    fillAulat(context);
+    fillCursostAndGrupost(context);
+    fillAsigt(context);
+    fillDiashorast(context);
 
     ConversionSummary summary{context.tables.rowCounts(), {}, {}};
     // From the comparison to the replacement the old tables are held: the changes said are

@@ -74,7 +74,7 @@ void appendGroups(ConversionContext& context, const ConversionContext::Records& 
 
 } // namespace
 
-void CargarCursosGrupos(ConversionContext& context) {
+void fillCursostAndGrupost(ConversionContext& context) {
     context.tables.cursost.clear();
     context.tables.grupost.clear();
     appendCourses(context.tables.cursost, context.usableRecords("CURSOS"));

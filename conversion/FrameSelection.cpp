@@ -82,13 +82,13 @@ FrameDetails FrameListing::details(const std::string& key) const {
 
 FrameSelection closeSelection(const std::vector<std::string>& selectedKeys) {
     FrameSelection selection;
-    selection.resultMH = true;
+    selection.closes = true;
     if (selectedKeys.size() > kMostFrames) {
         selection.problem = SelectionProblem::TooManyFrames;
-        selection.resultMH = false;
+        selection.closes = false;
     } else if (selectedKeys.empty()) {
         selection.problem = SelectionProblem::NoFrame;
-        selection.resultMH = false;
+        selection.closes = false;
     }
     for (const auto& key : selectedKeys) {
         selection.resultado += text::padOrCut(key, kKeyLength);

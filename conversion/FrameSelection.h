@@ -21,9 +21,9 @@ std::string slotLine(const std::string& order, const std::string& name, const st
 
 // What the dialog shows for its current frame.
 struct FrameDetails {
-    std::string name = "-";        // LabelNombre
-    std::string dateLabel = "-";   // LabelPlanFec1
-    std::string secondLabel = "-"; // LabelPlanFec2, always "-"
+    std::string name = "-";        // the frame's name, under the list
+    std::string dateLabel = "-";   // its date, beside the name
+    std::string secondLabel = "-"; // the second date's place, which no frame fills
     // The slot lines of the frame; nothing when the document has fewer than two slots, in
     // which case the slot list keeps what it showed before.
     std::optional<std::vector<std::string>> slotLines;
@@ -73,7 +73,7 @@ enum class SelectionProblem { None, TooManyFrames, NoFrame };
 
 // The verdict on the lines selected when the dialog closes.
 struct FrameSelection {
-    bool resultMH = false;
+    bool closes = false; // whether the dialog may close on it, or asks again
     // The selected keys in list order, each padded with blanks or cut to 10 characters, joined.
     std::string resultado;
     SelectionProblem problem = SelectionProblem::None;

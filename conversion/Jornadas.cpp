@@ -262,7 +262,7 @@ void numberFrames(NewTable<DIASHORAST>& table, const SlotIndex& index, const Cho
 
 } // namespace
 
-void CargarJornadas(ConversionContext& context) {
+void fillDiashorast(ConversionContext& context) {
     auto& table = context.tables.diashorast;
     table.clear();
     const ChosenFrames chosen = splitChoice(chooseResultado(context));

@@ -4,7 +4,7 @@ namespace velmora {
 
 using tables::AULAT;
 
-void CargarAulas(ConversionContext& context) {
+void fillAulat(ConversionContext& context) {
     auto& table = context.tables.aulat;
     table.clear();
     CodeList issuedCodes;

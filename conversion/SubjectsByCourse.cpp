@@ -26,7 +26,7 @@ void appendRows(NewTable<ASIGNOMT2>& table, const ConversionContext::Records& re
 
 } // namespace
 
-void CargarMateriasCurso(ConversionContext& context) {
+void fillAsignomt2(ConversionContext& context) {
     auto& table = context.tables.asignomt2;
     table.clear();
     appendRows(table, context.usableRecords("MATERIAS"), ASIGNOMT2::CLAVECURSO);

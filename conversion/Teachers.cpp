@@ -4,7 +4,7 @@ namespace velmora {
 
 using tables::PROFT;
 
-void CargarProfesores(ConversionContext& context) {
+void fillProft(ConversionContext& context) {
     auto& table = context.tables.proft;
     table.clear();
     CodeList issuedCodes;

@@ -10,7 +10,7 @@ namespace velmora::messages {
 
 namespace {
 
-std::string quoted(std::string_view value) {
+std::string inGuillemets(std::string_view value) {
     return "«" + wording::shownValue(value) + "»";
 }
 
@@ -77,27 +77,27 @@ std::string placeName(const NotePlace& place) {
 std::string describe(const Note& n) {
     switch (n.kind) {
     case NoteKind::CodeNumbered:
-        return tableRecord(n) + ": el código de " + quoted(n.value) +
-               " ya se había dado a otro registro; se ha escrito " + quoted(n.code) + ".";
+        return tableRecord(n) + ": el código de " + inGuillemets(n.value) +
+               " ya se había dado a otro registro; se ha escrito " + inGuillemets(n.code) + ".";
     case NoteKind::TextCut:
-        return tableRecord(n) + ", campo " + std::string(n.field) + ": " + quoted(n.value) +
-               " no cabe en el campo y se ha guardado como " + quoted(n.stored) + "." + alsoIn(n);
+        return tableRecord(n) + ", campo " + std::string(n.field) + ": " + inGuillemets(n.value) +
+               " no cabe en el campo y se ha guardado como " + inGuillemets(n.stored) + "." + alsoIn(n);
     case NoteKind::CharactersReplaced:
-        return tableRecord(n) + ", campo " + std::string(n.field) + ": " + quoted(n.value) +
-               " se ha guardado como " + quoted(n.stored) +
+        return tableRecord(n) + ", campo " + std::string(n.field) + ": " + inGuillemets(n.value) +
+               " se ha guardado como " + inGuillemets(n.stored) +
                ", porque la tabla no admite algunos de sus caracteres." + alsoIn(n);
     case NoteKind::RecordSkipped:
         if (n.reason == "repeated-code" && n.value.empty()) {
             // Records with only a key and a name share the empty code: there is no code to
             // show, only the names.
-            return sectionRecord(n) + ": " + quoted(n.after) + " no tiene código, como " +
-                   quoted(n.before) +
+            return sectionRecord(n) + ": " + inGuillemets(n.after) + " no tiene código, como " +
+                   inGuillemets(n.before) +
                    ", que salió antes; el catálogo de materias y tareas (ASIGNOMT) se queda con "
                    "el primero.";
         }
         if (n.reason == "repeated-code") {
-            return sectionRecord(n) + ": el código " + quoted(n.value) + " (" +
-                   std::string(n.after) + ") ya había salido antes como " + quoted(n.code) + " (" +
+            return sectionRecord(n) + ": el código " + inGuillemets(n.value) + " (" +
+                   std::string(n.after) + ") ya había salido antes como " + inGuillemets(n.code) + " (" +
                    std::string(n.before) +
                    "); el catálogo de materias y tareas (ASIGNOMT) se queda con el primero.";
         }
@@ -108,19 +108,19 @@ std::string describe(const Note& n) {
                           " de la sección.");
     case NoteKind::ValueIgnored:
         return sectionRecord(n) + ": el dato número " + std::string(n.field) + " (" +
-               quoted(n.value) + ") no dice qué es (le falta el atributo dato) y no se ha usado.";
+               inGuillemets(n.value) + ") no dice qué es (le falta el atributo dato) y no se ha usado.";
     case NoteKind::MinutesUnused:
-        return sectionRecord(n) + ": los minutos " + quoted(n.value) +
+        return sectionRecord(n) + ": los minutos " + inGuillemets(n.value) +
                " no son un número entero. No se han usado porque el curso de la materia no "
                "tiene grupos; corríjalos en Sauce antes de que los tenga.";
     case NoteKind::RowAdded:
-        return "Tabla " + std::string(n.table) + ": registro nuevo " + quoted(n.value) + ".";
+        return "Tabla " + std::string(n.table) + ": registro nuevo " + inGuillemets(n.value) + ".";
     case NoteKind::RowRemoved:
-        return "Tabla " + std::string(n.table) + ": ya no está el registro " + quoted(n.value) +
+        return "Tabla " + std::string(n.table) + ": ya no está el registro " + inGuillemets(n.value) +
                ".";
     case NoteKind::CodeMoved:
-        return "Tabla " + std::string(n.table) + ": el código " + quoted(n.code) + " era de " +
-               quoted(n.before) + " y ahora es de " + quoted(n.after) +
+        return "Tabla " + std::string(n.table) + ": el código " + inGuillemets(n.code) + " era de " +
+               inGuillemets(n.before) + " y ahora es de " + inGuillemets(n.after) +
                ". Lo que el horario de Horadia tenga con este código pasa al nuevo; revíselo "
                "antes de usarlo.";
     case NoteKind::TableNotCompared:
@@ -137,11 +137,11 @@ std::string describe(const Note& n) {
                ": la clase no está colocada en el horario (día 0) y no se ha pasado a Sauce.";
     case NoteKind::CodeNotFound:
         if (n.field == nameOf(tables::SOLUC::PROF)) {
-            return tableRecord(n) + ": el profesor " + quoted(n.code) +
+            return tableRecord(n) + ": el profesor " + inGuillemets(n.code) +
                    " no está en PROFT, y su clase no aparece en el resultado.";
         }
         return tableRecord(n) + ", campo " + std::string(n.field) + ": el código " +
-               quoted(n.code) + " no está en " + tablesOfSolucField(n.field) +
+               inGuillemets(n.code) + " no está en " + tablesOfSolucField(n.field) +
                "; la clase se ha pasado sin lo que esa tabla diría.";
     }
     return "";
@@ -258,8 +258,8 @@ std::optional<std::string> movedCodesWarning(const RunNotes& notes) {
             break;
         }
         if (note.kind == NoteKind::CodeMoved) {
-            text += "\n- Tabla " + std::string(note.table) + ", código " + quoted(note.code) +
-                    ": antes " + quoted(note.before) + ", ahora " + quoted(note.after) + ".";
+            text += "\n- Tabla " + std::string(note.table) + ", código " + inGuillemets(note.code) +
+                    ": antes " + inGuillemets(note.before) + ", ahora " + inGuillemets(note.after) + ".";
             ++listed;
         }
     }

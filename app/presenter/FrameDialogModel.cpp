@@ -56,7 +56,7 @@ FrameDialogModel::close(const std::vector<std::size_t>& selectedRows) const {
         }
     }
     const FrameSelection selection = closeSelection(selectedKeys);
-    return {.valid = selection.resultMH,
+    return {.valid = selection.closes,
             .keys = selection.resultado,
             .message = refusalText(selection.problem)};
 }

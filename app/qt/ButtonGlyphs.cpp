@@ -4,7 +4,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-namespace velmora::app {
+namespace velmora::app::qt {
 
 namespace {
 
@@ -33,4 +33,4 @@ QIcon checkMarkIcon() {
     return icon;
 }
 
-} // namespace velmora::app
+} // namespace velmora::app::qt

@@ -2,9 +2,9 @@
 
 #include <QIcon>
 
-namespace velmora::app {
+namespace velmora::app::qt {
 
 // The green check mark of the buttons of the OK kind.
 QIcon checkMarkIcon();
 
-} // namespace velmora::app
+} // namespace velmora::app::qt

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace velmora::app {
+namespace velmora::app::qt {
 
 namespace {
 
@@ -222,4 +222,4 @@ void FrameDialog::done(int result) {
     QDialog::done(result);
 }
 
-} // namespace velmora::app
+} // namespace velmora::app::qt

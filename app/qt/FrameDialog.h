@@ -14,7 +14,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-namespace velmora::app {
+namespace velmora::app::qt {
 
 class GradientPanel;
 
@@ -73,4 +73,4 @@ private:
     QPushButton* continueButton_ = nullptr;
 };
 
-} // namespace velmora::app
+} // namespace velmora::app::qt

@@ -3,7 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-namespace velmora::app {
+namespace velmora::app::qt {
 
 GradientPanel::GradientPanel(QColor start, QColor middle, QColor end, QWidget* parent)
     : QWidget(parent), start_(start), middle_(middle), end_(end) {}
@@ -17,4 +17,4 @@ void GradientPanel::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), gradient);
 }
 
-} // namespace velmora::app
+} // namespace velmora::app::qt

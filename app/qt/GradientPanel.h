@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QWidget>
 
-namespace velmora::app {
+namespace velmora::app::qt {
 
 // A panel filled with a three-colour gradient from top to bottom (start, middle, end).
 class GradientPanel : public QWidget {
@@ -20,4 +20,4 @@ private:
     QColor end_;
 };
 
-} // namespace velmora::app
+} // namespace velmora::app::qt

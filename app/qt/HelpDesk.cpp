@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace velmora::app {
+namespace velmora::app::qt {
 
 namespace {
 
@@ -50,4 +50,4 @@ void addHelpKey(QWidget* window, std::function<void()> askForHelp) {
     QObject::connect(key, &QShortcut::activated, window, std::move(askForHelp));
 }
 
-} // namespace velmora::app
+} // namespace velmora::app::qt

@@ -11,7 +11,7 @@
 
 class QWidget;
 
-namespace velmora::app {
+namespace velmora::app::qt {
 
 // The property that gives a control its help context number.
 inline constexpr const char* helpContextProperty = "helpContext";
@@ -50,4 +50,4 @@ private:
 // Makes F1 in window call askForHelp.
 void addHelpKey(QWidget* window, std::function<void()> askForHelp);
 
-} // namespace velmora::app
+} // namespace velmora::app::qt

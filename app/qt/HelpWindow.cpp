@@ -11,7 +11,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-namespace velmora::app {
+namespace velmora::app::qt {
 
 HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     setObjectName(QStringLiteral("helpWindow"));
@@ -73,4 +73,4 @@ void HelpWindow::showContents() {
     showPage(guidePageUrl(QString::fromUtf8(guideContentsPage)));
 }
 
-} // namespace velmora::app
+} // namespace velmora::app::qt

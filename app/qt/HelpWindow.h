@@ -6,7 +6,7 @@
 class QPushButton;
 class QTextBrowser;
 
-namespace velmora::app {
+namespace velmora::app::qt {
 
 // The guide built into the program, one page at a time, with its links, the way back and
 // forward, and the table of contents.
@@ -31,4 +31,4 @@ private:
     QPushButton* closeButton_ = nullptr;
 };
 
-} // namespace velmora::app
+} // namespace velmora::app::qt

@@ -17,7 +17,7 @@
 #include <QStyle>
 #include <QTimer>
 
-namespace velmora::app {
+namespace velmora::app::qt {
 
 namespace {
 
@@ -230,4 +230,4 @@ void MainWindow::close() {
     QWidget::close();
 }
 
-} // namespace velmora::app
+} // namespace velmora::app::qt

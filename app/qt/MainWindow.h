@@ -11,7 +11,7 @@
 class QLabel;
 class QPushButton;
 
-namespace velmora::app {
+namespace velmora::app::qt {
 
 class GradientPanel;
 
@@ -70,4 +70,4 @@ private:
     QPushButton* helpButton_ = nullptr;
 };
 
-} // namespace velmora::app
+} // namespace velmora::app::qt

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-namespace velmora::app {
+namespace velmora::app::qt {
 
 // Paths between Qt's text and the core's std::filesystem::path, without losing characters.
 inline std::filesystem::path toPath(const QString& text) {
@@ -23,4 +23,4 @@ inline QString toQString(const std::filesystem::path& path) {
 #endif
 }
 
-} // namespace velmora::app
+} // namespace velmora::app::qt

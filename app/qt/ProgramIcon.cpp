@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-namespace velmora::app {
+namespace velmora::app::qt {
 
 QIcon programIcon() {
     QIcon icon;
@@ -13,4 +13,4 @@ QIcon programIcon() {
     return icon;
 }
 
-} // namespace velmora::app
+} // namespace velmora::app::qt

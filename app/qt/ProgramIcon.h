@@ -2,9 +2,9 @@
 
 #include <QIcon>
 
-namespace velmora::app {
+namespace velmora::app::qt {
 
 // Velmora's icon, at every size it was rendered in.
 QIcon programIcon();
 
-} // namespace velmora::app
+} // namespace velmora::app::qt

@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-namespace velmora::app {
+namespace velmora::app::qt {
 
 bool useQtSpanishTranslation(QCoreApplication& application) {
     const QLocale spanish(QLocale::Spanish, QLocale::Spain);
@@ -25,4 +25,4 @@ bool useQtSpanishTranslation(QCoreApplication& application) {
     return false;
 }
 
-} // namespace velmora::app
+} // namespace velmora::app::qt

@@ -2,7 +2,7 @@
 
 class QCoreApplication;
 
-namespace velmora::app {
+namespace velmora::app::qt {
 
 // Puts Qt's own texts (the file dialog, the buttons of message boxes, context menus) and its
 // dates and numbers into Spanish, whatever language the system is set to: the people who use
@@ -11,4 +11,4 @@ namespace velmora::app {
 // false is returned.
 bool useQtSpanishTranslation(QCoreApplication& application);
 
-} // namespace velmora::app
+} // namespace velmora::app::qt

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 
-namespace velmora::app {
+namespace velmora::app::qt {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::optional<QString> askForNotesFile(QWidget* owner, const QString& suggested)
     return confirmed(dialog);
 }
 
-} // namespace velmora::app
+} // namespace velmora::app::qt

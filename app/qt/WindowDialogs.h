@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace velmora::app {
+namespace velmora::app::qt {
 
 // The Qt dialogs and message boxes of the windows. Each is modal and returns once the user has
 // answered it.
@@ -33,4 +33,4 @@ void showNotesBox(QWidget* owner, const NotesMessage& message,
 // when cancelled.
 std::optional<QString> askForNotesFile(QWidget* owner, const QString& suggested);
 
-} // namespace velmora::app
+} // namespace velmora::app::qt

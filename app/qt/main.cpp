@@ -29,6 +29,7 @@ std::vector<std::string> argumentsAsGiven(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace velmora::app;
+    using namespace velmora::app::qt;
     // Answered before Qt starts, so that it works without a display. One argument never
     // starts automatic mode, which takes two.
     if (argc == 2 && std::string_view(argv[1]) == "--version") {

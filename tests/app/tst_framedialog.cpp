@@ -10,6 +10,7 @@
 #include <QtTest>
 
 using namespace velmora::app;
+using namespace velmora::app::qt;
 using velmora::testing::SauceRecordValues;
 using velmora::testing::sauceXml;
 using velmora::testing::TempDir;

@@ -12,6 +12,7 @@
 #include <QTextBrowser>
 
 using namespace velmora::app;
+using namespace velmora::app::qt;
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <deque>
 
 using namespace velmora::app;
+using namespace velmora::app::qt;
 using velmora::testing::readFile;
 using velmora::testing::TempDir;
 using velmora::testing::writeFile;

@@ -22,6 +22,7 @@
 #include <functional>
 
 using namespace velmora::app;
+using namespace velmora::app::qt;
 using velmora::testing::TempDir;
 using velmora::testing::writeFile;
 

@@ -22,10 +22,10 @@ std::unique_ptr<BuilderRun> assign(const std::vector<SauceRecordValues>& subject
                                    const std::vector<SauceRecordValues>& tasks = kTasks) {
     auto run = std::make_unique<BuilderRun>(std::vector<SauceSection>{
         {"MATERIAS", subjects}, {"TAREAS", tasks}, {"CURSOS", kCourses}, {"GRUPOS", kGroups}});
-    CargarMaterias(run->context);
-    CargarTareas(run->context);
-    CargarCursosGrupos(run->context);
-    CargarAsignaciones(run->context);
+    fillAsignomtSubjects(run->context);
+    fillAsignomtTasks(run->context);
+    fillCursostAndGrupost(run->context);
+    fillAsigt(run->context);
     return run;
 }
 
@@ -71,10 +71,10 @@ TEST(AssignmentsBuilder, ACodeCutInEveryGroupsRowIsNotedOnceWithTheOtherRows) {
                     {"CURSOS", kCourses},
                     {"GRUPOS", kGroups}});
     run.context.noteWhatTheTablesChange();
-    CargarMaterias(run.context);
-    CargarTareas(run.context);
-    CargarCursosGrupos(run.context);
-    CargarAsignaciones(run.context);
+    fillAsignomtSubjects(run.context);
+    fillAsignomtTasks(run.context);
+    fillCursostAndGrupost(run.context);
+    fillAsigt(run.context);
 
     std::vector<Note> notes;
     for (const Note note : run.context.notes) {
@@ -166,10 +166,10 @@ TEST(AssignmentsBuilder, BadMinutesKeepTheRowsOfEarlierSubjects) {
           {{"M1", "Mates", "MATES", "C1", "60"}, {"M2", "Lengua", "LENGUA", "C2", "1h30"}}},
          {"CURSOS", kCourses},
          {"GRUPOS", kGroups}});
-    CargarMaterias(run.context);
-    CargarTareas(run.context);
-    CargarCursosGrupos(run.context);
-    EXPECT_THROW(CargarAsignaciones(run.context), Error);
+    fillAsignomtSubjects(run.context);
+    fillAsignomtTasks(run.context);
+    fillCursostAndGrupost(run.context);
+    EXPECT_THROW(fillAsigt(run.context), Error);
     EXPECT_EQ(column(run.rows("ASIGT"), "CGRUP"),
               (std::vector<std::string>{"1 ESO A", "1 ESO B", "1 ESO C"}));
 }
@@ -231,10 +231,10 @@ TEST(AssignmentsBuilder, ReadsMissingPositionsOfShortRecordsAsEmpty) {
     BuilderRun run({{"MATERIAS", {{"M1"}, {"M2", "Dos valores"}}},
                     {"CURSOS", kCourses},
                     {"GRUPOS", {{"G1", "1 ESO A", "C1"}, {"G9", "Sin curso"}}}});
-    CargarMaterias(run.context);
-    CargarTareas(run.context);
-    CargarCursosGrupos(run.context);
-    CargarAsignaciones(run.context);
+    fillAsignomtSubjects(run.context);
+    fillAsignomtTasks(run.context);
+    fillCursostAndGrupost(run.context);
+    fillAsigt(run.context);
 
     const auto rows = run.rows("ASIGT");
     EXPECT_EQ(project(rows, {"CASIG", "CGRUP", "CLAVE", "CLAVECURSO", "SESIONES"}),
@@ -249,8 +249,8 @@ TEST(AssignmentsBuilder, FindsNoTaskWithoutTheCatalogue) {
     BuilderRun run({{"MATERIAS", {{"M1", "Guardia", "GUA", "C1", "60"}}},
                     {"CURSOS", kCourses},
                     {"GRUPOS", kGroups}});
-    CargarCursosGrupos(run.context);
-    CargarAsignaciones(run.context);
+    fillCursostAndGrupost(run.context);
+    fillAsigt(run.context);
     EXPECT_EQ(column(run.rows("ASIGT"), "CTAREA"), (std::vector<std::string>{"", "", ""}));
 }
 

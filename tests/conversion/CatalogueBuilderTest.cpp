@@ -89,8 +89,8 @@ TEST_P(CatalogueBuilderTest, WritesOneRowPerSauceCodeSubjectsFirst) {
     // Tasks come first in the document: the builders' order, not the document's, sets the rows'.
     BuilderRun run({{"TAREAS", c.tasks}, {"MATERIAS", c.subjects}});
 
-    CargarMaterias(run.context);
-    CargarTareas(run.context);
+    fillAsignomtSubjects(run.context);
+    fillAsignomtTasks(run.context);
 
     const auto rows = run.rows("ASIGNOMT");
     EXPECT_EQ(project(rows, {"COD", "CODLARGO", "NOMBRE", "CODTAREA"}), c.expected);
@@ -149,8 +149,8 @@ TEST_P(CatalogueRepeatedCode, IsNotedOnlyWhenItSaysSomethingElse) {
     const RepeatedCodeCase& c = GetParam();
     BuilderRun run({{"MATERIAS", c.subjects}, {"TAREAS", c.tasks}});
 
-    CargarMaterias(run.context);
-    CargarTareas(run.context);
+    fillAsignomtSubjects(run.context);
+    fillAsignomtTasks(run.context);
 
     EXPECT_THAT(noteLines(run.context.notes, {NoteKind::RecordSkipped}),
                 ::testing::ElementsAreArray(c.notes));
@@ -161,21 +161,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, CatalogueRepeatedCode, ::testing::ValuesIn(kRepe
 
 TEST(CatalogueBuilder, MissingSectionsGiveOnlyTheOtherKind) {
     BuilderRun onlyTasks({{"TAREAS", {{"281", "Guardia", "GUARDIA", "N"}}}});
-    CargarMaterias(onlyTasks.context);
-    CargarTareas(onlyTasks.context);
+    fillAsignomtSubjects(onlyTasks.context);
+    fillAsignomtTasks(onlyTasks.context);
     EXPECT_EQ(column(onlyTasks.rows("ASIGNOMT"), "COD"), std::vector<std::string>{"GUARDIA"});
 
     BuilderRun onlySubjects({{"MATERIAS", {{"M1", "Música", "MUSICA"}}}});
-    CargarMaterias(onlySubjects.context);
-    CargarTareas(onlySubjects.context);
+    fillAsignomtSubjects(onlySubjects.context);
+    fillAsignomtTasks(onlySubjects.context);
     EXPECT_EQ(column(onlySubjects.rows("ASIGNOMT"), "COD"), std::vector<std::string>{"MUSICA"});
 }
 
 TEST(CatalogueBuilder, ARetriedRunStartsFromEmptyCodeLists) {
     BuilderRun run({{"MATERIAS", {{"M1", "Música", "MUSICA"}}}});
-    CargarMaterias(run.context); // an attempt that failed before its tasks were added
-    CargarMaterias(run.context);
-    CargarTareas(run.context);
+    fillAsignomtSubjects(run.context); // an attempt that failed before its tasks were added
+    fillAsignomtSubjects(run.context);
+    fillAsignomtTasks(run.context);
     EXPECT_EQ(project(run.rows("ASIGNOMT"), {"COD", "CODLARGO"}),
               (std::vector<Row>{{{"COD", "MUSICA"}, {"CODLARGO", "MUSICA"}}}));
 }

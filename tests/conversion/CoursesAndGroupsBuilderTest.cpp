@@ -83,7 +83,7 @@ TEST_P(CoursesAndGroupsBuilderTest, WritesTheGroupsWithTheirCourse) {
     const CoursesAndGroupsCase& c = GetParam();
     BuilderRun run({{"CURSOS", c.courses}, {"GRUPOS", c.groups}});
 
-    CargarCursosGrupos(run.context);
+    fillCursostAndGrupost(run.context);
 
     const auto rows = run.rows("GRUPOST");
     EXPECT_EQ(project(rows, {"ABREV", "NIVEL", "CURSO", "GRUPO", "DESCRIP", "CLAVE", "CLAVECURSO"}),
@@ -103,7 +103,7 @@ TEST(CoursesAndGroupsBuilder, WritesEveryCourseRecord) {
                       {"C3"},
                       {" CLAVE-DE-CURSO-LARGA ", " 3º ESO ", "x", "NIVELES", "CUARTO"}}}});
 
-    CargarCursosGrupos(run.context);
+    fillCursostAndGrupost(run.context);
 
     const std::vector<Row> expected = {
         {{"ABREV", ""},
@@ -131,8 +131,8 @@ TEST(CoursesAndGroupsBuilder, WritesEveryCourseRecord) {
 
 TEST(CoursesAndGroupsBuilder, EachCallStartsItsOwnCodeList) {
     BuilderRun run({{"CURSOS", kEso}, {"GRUPOS", {{"G1", "1 ESO A", "C1"}}}});
-    CargarCursosGrupos(run.context);
-    CargarCursosGrupos(run.context);
+    fillCursostAndGrupost(run.context);
+    fillCursostAndGrupost(run.context);
     EXPECT_EQ(column(run.rows("GRUPOST"), "ABREV"), std::vector<std::string>{"1 ESO A"});
     EXPECT_EQ(run.rows("CURSOST").size(), 1u);
 }

@@ -32,7 +32,7 @@ RunNotes slotNotes(const std::string& slotName) {
     OneFrame frames;
     ConversionContext context(sections, "jornadas.xml", frames);
     context.noteWhatTheTablesChange();
-    CargarJornadas(context);
+    fillDiashorast(context);
     return std::move(context.notes);
 }
 

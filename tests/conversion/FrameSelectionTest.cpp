@@ -129,7 +129,7 @@ TEST(FrameListing, UnreadableFileGivesAnEmptyListingThatSaysWhy) {
 struct CloseCase {
     std::string name;
     std::vector<std::string> selected;
-    bool resultMH;
+    bool closes;
     std::string resultado;
     SelectionProblem problem;
 };
@@ -143,7 +143,7 @@ class ClosingTheDialog : public ::testing::TestWithParam<CloseCase> {};
 TEST_P(ClosingTheDialog, ChecksTheSelectionAndBuildsResultado) {
     const CloseCase& c = GetParam();
     const FrameSelection selection = closeSelection(c.selected);
-    EXPECT_EQ(selection.resultMH, c.resultMH);
+    EXPECT_EQ(selection.closes, c.closes);
     EXPECT_EQ(selection.resultado, c.resultado);
     EXPECT_EQ(selection.problem, c.problem);
 }

@@ -57,7 +57,7 @@ public:
     std::vector<Row> build(const std::string& xml) {
         const ServiceSections sections = ServiceSections::parse(xml, "jornadas.xml");
         ConversionContext context(sections, documentPath, chooser);
-        CargarJornadas(context);
+        fillDiashorast(context);
         context.tables.diashorast.writeTo(folder.path());
         return readRows(folder / "DIASHORAST.DBF");
     }

@@ -45,7 +45,7 @@ TEST_P(RoomsBuilderTest, WritesOneRoomPerRecordWithADistinctCode) {
     const RoomsCase& c = GetParam();
     BuilderRun run({{"AULAS", c.rooms}});
 
-    CargarAulas(run.context);
+    fillAulat(run.context);
 
     const auto rows = run.rows("AULAT");
     EXPECT_EQ(project(rows, {"ABREV", "NOMBRE", "DEPCENTRO"}), c.expected);

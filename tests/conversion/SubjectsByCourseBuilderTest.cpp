@@ -71,7 +71,7 @@ TEST_P(SubjectsByCourseBuilderTest, WritesEverySubjectThenEveryTask) {
     // Tasks come first in the document; the rows still list the subjects first.
     BuilderRun run({{"TAREAS", c.tasks}, {"MATERIAS", c.subjects}});
 
-    CargarMateriasCurso(run.context);
+    fillAsignomt2(run.context);
 
     EXPECT_EQ(run.rows("ASIGNOMT2"), c.expected);
 }

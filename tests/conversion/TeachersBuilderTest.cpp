@@ -60,7 +60,7 @@ TEST_P(TeachersBuilderTest, WritesOneTeacherPerRecordWithADistinctCode) {
     const TeachersCase& c = GetParam();
     BuilderRun run({{"PROFESORES", c.teachers}});
 
-    CargarProfesores(run.context);
+    fillProft(run.context);
 
     const auto rows = run.rows("PROFT");
     EXPECT_EQ(project(rows, {"ABREV", "NOMBRE", "X_EMPLEADO", "F_TOMAPOS"}), c.expected);
@@ -75,9 +75,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TeachersBuilderTest, ::testing::ValuesIn(kTeache
 
 TEST(TeachersBuilder, CodesOfOtherBuildersDoNotCount) {
     BuilderRun run({{"PROFESORES", {{"E1", "", "Ana", "LAB"}}}, {"AULAS", {{"A1", "Lab", "LAB"}}}});
-    CargarAulas(run.context);
-    CargarProfesores(run.context);
-    CargarProfesores(run.context); // each call starts its own list
+    fillAulat(run.context);
+    fillProft(run.context);
+    fillProft(run.context); // each call starts its own list
     EXPECT_EQ(column(run.rows("PROFT"), "ABREV"), std::vector<std::string>{"LAB"});
     EXPECT_EQ(column(run.rows("AULAT"), "ABREV"), std::vector<std::string>{"LAB"});
 }
