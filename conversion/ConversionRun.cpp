@@ -8,7 +8,6 @@
 #include "services/Error.h"
 #include "services/files/ExchangeFolder.h"
 #include "services/files/FileSystem.h"
-#include "services/files/NativeFiles.h"
 #include "services/files/WorkFolder.h"
 
 #include <utility>
@@ -36,8 +35,8 @@ std::vector<std::string> convertedTableNames() {
 
 ConversionRun::ConversionRun(std::filesystem::path document, std::filesystem::path exchangeFolder,
                              FrameChooser& frames)
-    : document_(std::move(document)), folder_(native::effectivePath(exchangeFolder)),
-      frames_(frames), files_(RunFiles::ofConversion(document_, folder_)) {}
+    : document_(std::move(document)), folder_(reachedPath(exchangeFolder)), frames_(frames),
+      files_(RunFiles::ofConversion(document_, folder_)) {}
 
 ConversionSummary ConversionRun::run() {
     files_.requireApart();
@@ -72,9 +71,7 @@ ConversionSummary ConversionRun::run() {
     OldTables old(folder_, convertedTableNames());
     summary.changes = compareWithOldTables(old, context.tables, context.notes);
     context.tables.writeTo(work.path());
-    if (const std::error_code notSynced = native::syncFolder(work.path())) {
-        throw Error(ErrorKind::WorkFolderFailed, {.file = folder_, .system = notSynced});
-    }
+    work.syncToDisk();
     summary.notes = std::move(context.notes);
     if (along_.prepare) {
         along_.prepare(summary);

@@ -4,7 +4,6 @@
 #include "services/Error.h"
 #include "services/files/ExchangeFolder.h"
 #include "services/files/FileSystem.h"
-#include "services/files/NativeFiles.h"
 #include "services/text/Text.h"
 
 namespace velmora {
@@ -32,7 +31,7 @@ std::vector<std::filesystem::path> oldFilesOf(const FolderListing& folder,
 LockedFile hold(const std::filesystem::path& file, const std::string& table) {
     // Someone may have marked it so to keep it: it is not Velmora's to replace, nor, on
     // Windows, to remove.
-    if (native::isReadOnly(file)) {
+    if (isMarkedReadOnly(file)) {
         throw Error(ErrorKind::TableReadOnly, {.file = file, .table = table});
     }
     try {

@@ -2,7 +2,7 @@
 
 #include "services/Error.h"
 #include "services/files/ExchangeFolder.h"
-#include "services/files/NativeFiles.h"
+#include "services/files/FileSystem.h"
 #include "services/text/Text.h"
 
 namespace velmora {
@@ -66,7 +66,7 @@ std::vector<std::string_view> tablesKnowingSolucCodes(std::string_view field) {
 
 DbfReader openTable(const std::filesystem::path& given, std::string_view table,
                     LockedFile::Lock lock) {
-    const std::filesystem::path folder = native::effectivePath(given);
+    const std::filesystem::path folder = reachedPath(given);
     requireExchangeFolder(folder);
     const std::string name(table);
     const auto file = findTableFile(folder, name);

@@ -3,7 +3,6 @@
 #include "formats/ExchangeFolderTidy.h"
 #include "formats/ExchangeTables.h"
 #include "services/files/FileSystem.h"
-#include "services/files/NativeFiles.h"
 #include "services/text/Text.h"
 
 #include <string_view>
@@ -13,7 +12,6 @@ namespace velmora {
 
 namespace {
 
-using native::FileIdentity;
 using Picker = std::function<std::optional<std::string>(const std::string& name)>;
 
 // Every name this program gives its own files and folders in the exchange folder (the journal,
@@ -59,11 +57,11 @@ struct Place {
 };
 
 Place placeOf(const std::filesystem::path& path) {
-    return {path, path.filename(), native::identityOf(path), native::identityOf(folderOf(path))};
+    return {path, path.filename(), fileIdentity(path), fileIdentity(folderOf(path))};
 }
 
 bool sameName(const Place& a, const Place& b) {
-    return a.folder && b.folder && *a.folder == *b.folder && native::sameEntryName(a.name, b.name);
+    return a.folder && b.folder && *a.folder == *b.folder && sameEntryName(a.name, b.name);
 }
 
 // A folder that does not exist holds nothing, and nothing can be written into it.
@@ -86,7 +84,7 @@ std::vector<PickedFile> pickedFiles(const std::filesystem::path& folder, const P
     // A folder that is not there holds nothing to land on; one that cannot be read is not
     // taken for empty.
     std::vector<std::filesystem::path> names;
-    const std::error_code error = native::listFolder(folder, names);
+    const std::error_code error = folderEntryNames(folder, names);
     if (error && error != std::errc::no_such_file_or_directory &&
         error != std::errc::not_a_directory && error != std::errc::invalid_argument) {
         throw Error(ErrorKind::FolderUnreadable, {.file = folder, .system = error});
@@ -94,7 +92,7 @@ std::vector<PickedFile> pickedFiles(const std::filesystem::path& folder, const P
     for (const std::filesystem::path& name : names) {
         const std::filesystem::path path = folder / name;
         if (const auto table = picks(pathToUtf8(name))) {
-            if (const auto identity = native::identityOf(path)) {
+            if (const auto identity = fileIdentity(path)) {
                 files.push_back({path, *table, *identity});
             }
         }
@@ -134,7 +132,7 @@ std::optional<Membership> membership(const Place& file, const Place& folder,
     const std::filesystem::path real = std::filesystem::canonical(folderOf(file.path), error);
     for (std::filesystem::path inner = real; !error && inner.has_relative_path();
          inner = inner.parent_path()) {
-        if (native::identityOf(inner.parent_path()) == folder.identity) {
+        if (fileIdentity(inner.parent_path()) == folder.identity) {
             if (const auto table = picks(pathToUtf8(inner.filename()))) {
                 return Membership{ErrorReason::InsideFolder, inner, *table};
             }

@@ -4,7 +4,7 @@
 #include "services/dbf/DbfFieldCodec.h"
 #include "services/dbf/DbfWriter.h"
 #include "services/files/ExchangeFolder.h"
-#include "services/files/NativeFiles.h"
+#include "services/files/ScratchFile.h"
 #include "services/text/Utf8.h"
 
 #include <algorithm>
@@ -47,20 +47,17 @@ std::string_view trimmedRight(std::string_view bytes) {
 // The blocks of rows that went to disk: blocks_[0, blocks) are in the file, their strings
 // emptied; the one read back last is kept.
 struct TableRows::Spill {
-    std::filesystem::path file;
-    native::File handle;
+    explicit Spill(ScratchFile opened) : file(std::move(opened)) {}
+
+    ScratchFile file;
     std::size_t blocksInMemory = 0;
     std::size_t blocks = 0;
     std::string cache;
     std::size_t cached = SIZE_MAX;
 
-    ~Spill() {
-        handle.close();
-        native::removeFile(file);
-    }
-
     [[noreturn]] void fail(const std::string& table, std::error_code why) const {
-        throw Error(ErrorKind::TableNotWritten, {.file = file, .table = table, .system = why});
+        throw Error(ErrorKind::TableNotWritten,
+                    {.file = file.path(), .table = table, .system = why});
     }
 };
 
@@ -99,18 +96,9 @@ std::string_view TableRows::block(std::size_t index) const {
         const std::size_t bytes = recordsPerBlock_ * recordLength_;
         spill.cached = SIZE_MAX;
         spill.cache.resize(bytes);
-        if (const std::error_code error = spill.handle.seek(index * bytes)) {
+        if (const std::error_code error =
+                spill.file.readAt(index * bytes, spill.cache.data(), bytes)) {
             spill.fail(std::string(layout_.name), error);
-        }
-        for (std::size_t done = 0; done < bytes;) {
-            std::size_t got = 0;
-            const std::error_code error =
-                spill.handle.read(spill.cache.data() + done, bytes - done, got);
-            if (error || got == 0) {
-                spill.fail(std::string(layout_.name),
-                           error ? error : std::make_error_code(std::errc::io_error));
-            }
-            done += got;
         }
         spill.cached = index;
     }
@@ -118,18 +106,13 @@ std::string_view TableRows::block(std::size_t index) const {
 }
 
 void TableRows::keepRowsOnDiskIn(const std::filesystem::path& folder, std::size_t blocksInMemory) {
-    auto spill = std::make_unique<Spill>();
-    spill->file = folder / (std::string(layout_.name) + ".rows");
-    spill->blocksInMemory = std::max<std::size_t>(1, blocksInMemory);
-    native::OpenOptions options;
-    options.write = true;
-    options.creation = native::Creation::NewOrTruncated;
-    options.followLink = false;
+    const std::filesystem::path file = folder / (std::string(layout_.name) + ".rows");
     std::error_code error;
-    spill->handle = native::File::open(spill->file, options, error);
+    auto spill = std::make_unique<Spill>(ScratchFile::create(file, error));
     if (error) {
         spill->fail(std::string(layout_.name), error);
     }
+    spill->blocksInMemory = std::max<std::size_t>(1, blocksInMemory);
     spill_ = std::move(spill);
     spillOldBlocks();
 }
@@ -143,11 +126,7 @@ void TableRows::spillOldBlocks() {
     const std::size_t bytes = recordsPerBlock_ * recordLength_;
     while (blocks_.size() > spill.blocks + spill.blocksInMemory) {
         std::string& old = blocks_[spill.blocks];
-        std::error_code error = spill.handle.seek(spill.blocks * bytes);
-        if (!error) {
-            error = spill.handle.write(old);
-        }
-        if (error) {
+        if (const std::error_code error = spill.file.writeAt(spill.blocks * bytes, old)) {
             spill.fail(std::string(layout_.name), error);
         }
         std::string().swap(old);

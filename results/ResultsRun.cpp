@@ -5,7 +5,6 @@
 #include "results/ResultTables.h"
 #include "results/Timetable.h"
 #include "services/files/FileSystem.h"
-#include "services/files/NativeFiles.h"
 #include "services/files/WholeFile.h"
 
 #include <optional>
@@ -20,7 +19,7 @@ std::filesystem::path resultPathFor(const std::filesystem::path& document) {
 }
 
 ResultsRun::ResultsRun(std::filesystem::path document, std::filesystem::path exchangeFolder)
-    : document_(std::move(document)), folder_(native::effectivePath(exchangeFolder)),
+    : document_(std::move(document)), folder_(reachedPath(exchangeFolder)),
       files_(RunFiles::ofResults(document_, folder_, resultPathFor(document_))) {}
 
 // The result is written beside its place and renamed over it at the very end, so a run that

@@ -72,6 +72,13 @@ WorkFolder::~WorkFolder() {
     emptyAndRemove(path_);
 }
 
+void WorkFolder::syncToDisk() const {
+    if (const std::error_code notSynced = native::syncFolder(path_)) {
+        throw Error(ErrorKind::WorkFolderFailed,
+                    {.file = path_.parent_path(), .system = notSynced});
+    }
+}
+
 bool WorkFolder::isWorkFolder(const std::filesystem::path& folder) {
     return pathToUtf8(folder.filename()).starts_with(kPrefix) &&
            native::entryKind(folder) == native::EntryKind::Folder;

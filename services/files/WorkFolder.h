@@ -20,6 +20,11 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
+    // Makes the files written into the folder survive a power cut before they are put in
+    // place. Throws an Error (WorkFolderFailed) naming the exchange folder when the disk does
+    // not confirm it.
+    void syncToDisk() const;
+
     // Whether a folder is a work folder (by its name, and a real folder, not a link), and
     // whether its run still lives.
     static bool isWorkFolder(const std::filesystem::path& folder);
